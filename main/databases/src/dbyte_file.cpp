@@ -420,7 +420,9 @@ BOOL CDbyteFile::Commit()
         ++m_pendingChanges;
         return TRUE;
     }
-    if (_commit(m_file) != 0)
+    // The slot's bytes (and the file's size when it grew), not the file's
+    // times, which no reader of the database looks at.
+    if (qm::platform::CommitFileData(m_file) != 0)
         return FALSE;
     m_flushPending = FALSE;
     return TRUE;

@@ -552,6 +552,17 @@ uint64_t qm::platform::HandleOpenSerial(int handle)
     return it == table.handles.end() ? 0 : it->second->serial;
 }
 
+int qm::platform::CommitFileData(int handle)
+{
+    auto state = Find(handle);
+    if (!state)
+        return Fail(EBADF);
+    std::lock_guard<std::mutex> guard(state->lock);
+    if (fdatasync(state->fd) == -1)
+        return Fail(errno == EINVAL ? EBADF : errno);
+    return 0;
+}
+
 int _commit(int handle)
 {
     auto state = Find(handle);

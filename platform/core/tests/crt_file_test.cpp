@@ -81,6 +81,22 @@ TEST_F(CrtFileTest, AppendWritesAtTheEnd)
     EXPECT_EQ(ReadRaw(), "abcde");
 }
 
+// The data flush takes what was written and the size it grew to, as
+// _commit does; an unknown handle fails as every call on one does.
+TEST_F(CrtFileTest, CommitFileDataFlushesAWrittenFileAndRefusesABadHandle)
+{
+    const int h = _sopen(m_path.c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(_write(h, "grown", 5), 5);
+    EXPECT_EQ(qm::platform::CommitFileData(h), 0);
+    EXPECT_EQ(ReadRaw(), "grown");
+    EXPECT_EQ(_close(h), 0);
+    errno = 0;
+    EXPECT_EQ(qm::platform::CommitFileData(h), -1);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(CrtFileTest, FailuresSetErrnoAndLastError)
 {
     struct Case {

@@ -74,4 +74,9 @@ namespace qm::platform {
 // kernel (see byte_range_lock.cpp).
 uint64_t HandleOpenSerial(int handle);
 
+// As _commit, but only the data and what reading it back needs (the file's
+// size) reach the disk, not its times: a file written in place, as a record
+// file is, then costs one write to the disk per flush instead of two.
+int CommitFileData(int handle);
+
 }  // namespace qm::platform
