@@ -58,8 +58,11 @@ TEST(FuzzCorpusReplay, ReportsBackToTheListenerAreTakenOnlyWhenTheyAreOurs)
         std::ifstream file(std::filesystem::path(QM_DUL_FUZZ_CORPUS) / "fuzz_dicom_service_peer" / c.seed, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(bytes.empty());
-        // Time enough for the report to come back on a busy machine.
-        const dicom_fuzz::ServicePeerOutcome outcome = dicom_fuzz::RunServicePeer(bytes.data(), bytes.size(), 2.0);
+        // A report that is ours ends the job as soon as it comes: give it time
+        // enough on a busy machine. One that is not ours waits out the whole
+        // report time-out, which no load can turn into a result.
+        const double seconds = c.state == Ko::JobCompleted ? 15.0 : 2.0;
+        const dicom_fuzz::ServicePeerOutcome outcome = dicom_fuzz::RunServicePeer(bytes.data(), bytes.size(), seconds);
         EXPECT_EQ(outcome.state, c.state);
         EXPECT_EQ(outcome.written, c.written);
     }
