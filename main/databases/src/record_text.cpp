@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -48,18 +49,11 @@ BOOL KRMFieldEqualsNoCase(const char* field, size_t width, const char* text)
 
 namespace {
 
-// The length of the text in a field of the width: up to its first NUL.
-size_t FieldLength(const char* field, size_t width)
-{
-    const void* end = std::memchr(field, 0, width);
-    return end ? static_cast<size_t>(static_cast<const char*>(end) - field) : width;
-}
-
 constexpr uint64_t kEachByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-// Whether any of the eight bytes is below n (n at most 0x80).
-constexpr bool AnyByteBelow(uint64_t word, unsigned n) { return ((word - kEachByte * n) & ~word & kHighBits) != 0; }
+// Not zero when a byte of the word is below n (n at most 0x80).
+constexpr uint64_t BytesBelow(uint64_t word, unsigned n) { return (word - kEachByte * n) & ~word & kHighBits; }
 
 uint64_t WordAt(const char* bytes)
 {
@@ -72,39 +66,49 @@ bool IsTextByteSound(unsigned char c) { return c >= 0x20 || c == '\t' || c == '\
 
 bool IsUidByteSound(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
+// Whether every byte of the field up to its first NUL passes; eight at a
+// time where the word holds no byte below 0x20 (a NUL among them) and
+// none that wordBad marks, byte by byte in the word that does.
+template <class ByteSound, class WordBad>
+bool FieldBytesPass(const char* field, size_t width, size_t& length, ByteSound byteSound, WordBad wordBad)
+{
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= width; i += 8) {
+            const uint64_t word = WordAt(field + i);
+            if (BytesBelow(word, 0x20) == 0 && !wordBad(word))
+                continue;
+            break;  // the word with the NUL or a byte to judge
+        }
+    }
+    for (; i < width; ++i) {
+        const unsigned char c = static_cast<unsigned char>(field[i]);
+        if (c == 0)
+            break;
+        if (!byteSound(c))
+            return false;
+    }
+    length = i;
+    return true;
+}
+
 }  // namespace
 
-// Every record of a scan passes these, so they look at the text eight bytes
-// at a time, byte by byte only where a word holds a byte they must judge.
+// Every record of a scan passes these.
 BOOL KRMFieldIsSoundText(const char* field, size_t width)
 {
-    const size_t length = FieldLength(field, width);
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        if (!AnyByteBelow(WordAt(field + i), 0x20))
-            continue;
-        for (size_t k = i; k < i + 8; ++k)
-            if (!IsTextByteSound(static_cast<unsigned char>(field[k])))
-                return FALSE;
-    }
-    for (; i < length; ++i)
-        if (!IsTextByteSound(static_cast<unsigned char>(field[i])))
-            return FALSE;
-    return TRUE;
+    size_t length = 0;
+    return FieldBytesPass(field, width, length, IsTextByteSound, [](uint64_t) { return false; }) ? TRUE : FALSE;
 }
 
 BOOL KRMFieldIsSoundUid(const char* field, size_t width, BOOL required)
 {
-    const size_t length = FieldLength(field, width);
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
-        const uint64_t word = WordAt(field + i);
-        if (AnyByteBelow(word, 0x20) || (word & kHighBits) != 0 || AnyByteBelow(word ^ (kEachByte * 0x7F), 1))
-            return FALSE;
-    }
-    for (; i < length; ++i)
-        if (!IsUidByteSound(static_cast<unsigned char>(field[i])))
-            return FALSE;
+    size_t length = 0;
+    const auto wordBad = [](uint64_t word) {
+        return (word & kHighBits) != 0 || BytesBelow(word ^ (kEachByte * 0x7F), 1) != 0;
+    };
+    if (!FieldBytesPass(field, width, length, IsUidByteSound, wordBad))
+        return FALSE;
     return length > 0 || !required;
 }
 
