@@ -1,6 +1,12 @@
 #include "utility/folders_scan.h"
 
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -36,6 +42,60 @@ bool ForEachEntry(const CString& folder, const char* pattern, const std::functio
     return true;
 }
 
+// An entry of a listing by name alone: what a scan for files needs, without
+// the status of every entry that FindFirstFile gathers (a stat an entry and a
+// few hundred bytes a name, for a folder of many thousand images).
+struct ListedName {
+    std::string name;
+    bool folder = false;  // a folder, or a link to one
+    bool link = false;
+};
+
+// The entries that match, except the dot entries, in FindFirstFile's order
+// (by name regardless of case, then by case), each a folder when
+// FindFirstFile would call it one; FALSE when nothing matched, as
+// FindFirstFile fails then.
+bool ListNames(const CString& folder, const char* pattern, std::vector<ListedName>& names)
+{
+    names.clear();
+    // Split as FindFirstFile splits the joined pattern.
+    const std::string text = std::string(folder.GetString()) + "/" + (pattern ? pattern : "");
+    const size_t split = text.find_last_of("/\\");
+    const std::string listed = split == 0 ? std::string("/") : text.substr(0, split);
+    const std::string namePattern = text.substr(split + 1);
+    if (namePattern.empty())
+        return false;
+    DIR* directory = opendir(listed.c_str());
+    if (directory == nullptr)
+        return false;
+    while (const dirent* entry = readdir(directory)) {
+        if (ScanIsDotName(entry->d_name) || !qm::platform::MatchesFindPattern(entry->d_name, namePattern.c_str()))
+            continue;
+        ListedName item;
+        item.name = entry->d_name;
+        unsigned char type = entry->d_type;
+        const std::string path = listed + "/" + item.name;
+        struct stat status {};
+        if (type == DT_UNKNOWN && lstat(path.c_str(), &status) == 0)
+            type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+        if (type == DT_LNK) {
+            // Through the link, as the listing's attributes are; a broken
+            // link is a file.
+            item.link = true;
+            item.folder = stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        } else {
+            item.folder = type == DT_DIR;
+        }
+        names.push_back(std::move(item));
+    }
+    closedir(directory);
+    std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) {
+        const int folded = strcasecmp(a.name.c_str(), b.name.c_str());
+        return folded != 0 ? folded < 0 : a.name < b.name;
+    });
+    return !names.empty();
+}
+
 uint64_t FolderTotal(const CString& folder, uint64_t allowance)
 {
     uint64_t total = allowance;
@@ -58,11 +118,13 @@ INT_PTR OSPFindFiles(const char* folder, const char* pattern, CStringArray& arra
     if (clearFirst)
         array.RemoveAll();
     const CString base(folder);
-    const bool listed = ForEachEntry(base, pattern, [&](const WIN32_FIND_DATA& entry) {
-        if (includeFolders || !OSPIsFolderAttribute(entry.dwFileAttributes))
-            array.Add(base + "/" + entry.cFileName);
-    });
-    return listed ? array.GetSize() : 0;
+    std::vector<ListedName> names;
+    if (!ListNames(base, pattern, names))
+        return 0;
+    for (const ListedName& entry : names)
+        if (includeFolders || !entry.folder)
+            array.Add(base + "/" + entry.name.c_str());
+    return array.GetSize();
 }
 
 INT_PTR OSPFindFilesRecursive(const char* folder, const char* pattern, CStringArray& array, BOOL includeFolders,
@@ -70,10 +132,16 @@ INT_PTR OSPFindFilesRecursive(const char* folder, const char* pattern, CStringAr
 {
     OSPFindFiles(folder, pattern, array, includeFolders, clearFirst);
     const CString base(folder);
-    ForEachEntry(base, "*.*", [&](const WIN32_FIND_DATA& entry) {
-        if (IsRealFolder(entry))
-            OSPFindFilesRecursive(base + "/" + entry.cFileName, pattern, array, includeFolders, FALSE);
-    });
+    std::vector<ListedName> names;
+    ListNames(base, "*.*", names);
+    // Only the folders are kept while the search goes down.
+    std::vector<std::string> folders;
+    for (ListedName& entry : names)
+        if (entry.folder && !entry.link)
+            folders.push_back(std::move(entry.name));
+    names = std::vector<ListedName>();
+    for (const std::string& name : folders)
+        OSPFindFilesRecursive(base + "/" + name.c_str(), pattern, array, includeFolders, FALSE);
     return array.GetSize();
 }
 

@@ -196,6 +196,23 @@ TEST_F(FoldersTest, FindsFilesAndFolders)
     EXPECT_EQ(OSPFindFolders(Path("top").c_str(), "*", found, TRUE, TRUE), 3);
 }
 
+TEST_F(FoldersTest, LinksAreFoundAsWhatTheyNameAndLinkedFoldersAreNotEntered)
+{
+    Make("out/inner.dcm");
+    Make("top/real.dcm");
+    fs::create_symlink(Path("top/real.dcm"), Path("top/alias.dcm"));
+    fs::create_directory_symlink(Path("out"), Path("top/linked.dcm"));
+    fs::create_symlink(Path("gone.dcm"), Path("top/broken.dcm"));
+
+    CStringArray found;
+    EXPECT_EQ(OSPFindFilesRecursive(Path("top").c_str(), "*.dcm", found, FALSE, TRUE), 3);
+    const char* files[] = {"top/alias.dcm", "top/broken.dcm", "top/real.dcm"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_STREQ(found[i], Path(files[i]).c_str());
+    EXPECT_EQ(OSPFindFiles(Path("top").c_str(), "*.DCM", found, TRUE, TRUE), 4);
+    EXPECT_STREQ(found[2], Path("top/linked.dcm").c_str());
+}
+
 TEST_F(FoldersTest, FolderSizeCountsAllowancesBelowTheTopTwice)
 {
     Make("f/a", std::string(100, 'a'));
