@@ -23,6 +23,7 @@
 #include "utility/last_error.h"
 #include "utility/paths.h"
 #include "utility/paths_status.h"
+#include "utility/scoped_lock.h"
 #include "utility/translator.h"
 
 namespace {
@@ -243,9 +244,13 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     // enters it again from the file, which is on the disk already.
     const BOOL carryEntryFlush = localOn && images.CanCarryFlushes();
     if (localOn) {
+        // Held across the entry alone, so that another thread's change in
+        // between keeps its own flush.
+        COSPCriticalSectionLock held(&images);
         images.CarryFlushes(carryEntryFlush);
         const LONG entered = images.EnterEntry(entry, &replaced);
         images.CarryFlushes(FALSE);
+        held.Unlock();
         if (entered == -1)
             return fail();
     }
