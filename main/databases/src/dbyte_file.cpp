@@ -149,8 +149,6 @@ BOOL CDbyteFile::OpenWithMarker(const char* path, uint32_t recordSize, int acces
     const BOOL exists = OSPFileExists(path);
     if (exists && OSPIsReadOnly(path))
         OSPClearReadOnly(path);
-    if (!exists)
-        OSPDeleteFile(ChangeFilePath(path));
 
     if (!OpenDatabaseFile(path, marker)) {
         Close();
@@ -198,6 +196,16 @@ BOOL CDbyteFile::WriteFreshHeader()
     BOOL ok = TRUE;
     const uint64_t size = FileSize();
     if (size == 0) {
+        // A change file left by an earlier database of this name would tell
+        // nothing true of this one. It goes here, under the header lock and
+        // before the header is written, by the one workstation that writes
+        // it: nobody opens the change file of a database without a header,
+        // so none holds this one yet. Removed whenever an open found no
+        // database file, it could be the one another workstation had just
+        // created and opened meanwhile; the two then read each other's
+        // changes from different files, that is never, and each added again
+        // every patient the other had added.
+        OSPDeleteFile(ChangeFilePath(m_path));
         const tagDbyteFileHeader fresh{kMagic, kVersion, m_recordSize, 0};
         ok = SeekTo(m_file, 0) && WriteFully(m_file, reinterpret_cast<const BYTE*>(&fresh), sizeof(fresh)) &&
              _commit(m_file) == 0;

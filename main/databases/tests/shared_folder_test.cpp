@@ -21,6 +21,10 @@ using qm::test::Child;
 using qm::test::DatabaseFolder;
 
 constexpr int kRounds = 12;
+// Both children open the patients database, which neither has created yet,
+// only at the go; the opens part the two workstations only when they meet
+// within microseconds, so this test takes more rounds than the other.
+constexpr int kPatientRounds = 20;
 
 // Starts both children, lets them go at once, and returns their exit codes.
 std::vector<int> RunTogether(const std::vector<std::vector<std::string>>& commands)
@@ -40,7 +44,7 @@ std::vector<int> RunTogether(const std::vector<std::vector<std::string>>& comman
 
 TEST(SharedDatabaseFolder, TwoWorkstationsAddingPatientsAtOnceRecordEachPatientOnce)
 {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kPatientRounds; ++round) {
         DatabaseFolder folder;
         const std::string path = folder.File(CKRMDatabasePatients::kFileName);
         std::vector<std::string> first{"patients-add", path};

@@ -202,7 +202,8 @@ private:
     BOOL OpenWithMarker(const char* path, uint32_t recordSize, int accessMode, MarkerLock marker);
     BOOL OpenDatabaseFile(const char* path, MarkerLock marker);
     BOOL TakeOpenMarker(MarkerLock marker);
-    // A file of no bytes gets its header; one cut short inside it is refused.
+    // A file of no bytes gets its header, and a change file left beside it
+    // goes first; one cut short inside the header is refused.
     BOOL WriteFreshHeader();
 
     BOOL IsValidRecordNumber(LONG recordNumber) const;

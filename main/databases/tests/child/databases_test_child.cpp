@@ -20,9 +20,9 @@
 //                                       on); at the step named it prints
 //                                       "ready" and waits on stdin
 //   delete FOLDER UID STEP              deletes the image the same way
-//   patients-add PATH ID...             opens the patients database, prints
-//                                       "ready", waits for stdin, then adds or
-//                                       merges a patient of each ID
+//   patients-add PATH ID...             prints "ready", waits for stdin, then
+//                                       opens the patients database and adds
+//                                       or merges a patient of each ID
 //   images-add FOLDER UID...            prints "ready", waits for stdin, then
 //                                       mounts the images database of FOLDER
 //                                       and adds an entry of each UID; any
@@ -159,10 +159,12 @@ int RunImageCommand(const std::string& command, const std::string& folder, int a
 int RunSharedFolderCommand(const std::string& command, const char* path, int argc, char** argv)
 {
     if (command == "patients-add") {
+        // Opened after the go, as the other workstation opens it: the two
+        // opens of a file that neither has created yet meet.
+        WaitForLine();
         CKRMDatabasePatients patients;
         if (!patients.OpenPath(path))
             return Failed("open");
-        WaitForLine();
         for (int i = 3; i < argc; ++i) {
             _KRMPatientEntry entry{};
             const std::string name = std::string("PATIENT^") + argv[i];
