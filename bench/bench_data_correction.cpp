@@ -11,7 +11,7 @@
 //    QueryStudyFromDataset into a result map; the peer is the sqlite3 C API
 //    over the same rows (GLOB on the name, grouped by study).
 // Prints each time, the ratio (ours / peer; below 1 is faster) and the peak
-// memory.
+// memory (of each side's study query, over what was resident before it).
 // The images database is used with its exclusive-access option, as one
 // workstation's own database (with shared access its own adds are taken as
 // seen all the same, see bench_image_database). The folder
@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -279,12 +280,16 @@ int main(int argc, char** argv)
     }
     const Ko::Dicom::Dataset keys = StudyQueryKeys();
     size_t ourStudies = 0;
+    // Each side's peak over what was resident before its query.
+    ResetPeakMemory();
+    const long ourBase = PeakKibSinceReset();
     const double ourQuery = BestMs([&] {
         QueryResultsMap map;
         theImageDatabase.QueryStudyFromDataset(keys, &map, nullptr, theConfiguration.m_useFastDatabaseSearching,
                                                nullptr);
         ourStudies = map.m_studies.size();
     });
+    const long ourQueryPeak = PeakKibSinceReset() - ourBase;
     sqlite3* db = MakePeerTable(base);
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db,
@@ -293,19 +298,27 @@ int main(int argc, char** argv)
                        "where patient_name glob 'SMITH^*' group by study",
                        -1, &query, nullptr);
     size_t peerStudies = 0;
+    ResetPeakMemory();
+    const long peerBase = PeakKibSinceReset();
     const double peerQuery = BestMs([&] {
         peerStudies = 0;
         while (sqlite3_step(query) == SQLITE_ROW)
             ++peerStudies;
         sqlite3_reset(query);
     });
+    const long peerQueryPeak = PeakKibSinceReset() - peerBase;
     sqlite3_finalize(query);
     sqlite3_close(db);
     if (ourStudies != peerStudies || ourStudies == 0)
         Fail("the study counts differ", (std::to_string(ourStudies) + " / " + std::to_string(peerStudies)).c_str());
     std::printf("study query, %d entries (%zu studies)  ours %9.2f ms  peer (sqlite3) %9.2f ms  ratio %.2f\n", kEntries,
                 ourStudies, ourQuery, peerQuery, ourQuery / peerQuery);
-    PrintPeakMemory();
+    std::printf("  peak memory of the study query: ours %.1f MiB, peer %.1f MiB\n",
+                static_cast<double>(ourQueryPeak) / 1024.0, static_cast<double>(peerQueryPeak) / 1024.0);
+    // Each reset starts the process's own mark again: its peak is the
+    // highest of the steps'.
+    const long processPeak = std::max({ourPeak, ourBase + ourQueryPeak, peerBase + peerQueryPeak});
+    std::printf("peak memory: %.1f MiB\n", static_cast<double>(processPeak) / 1024.0);
     fs::remove_all(base);
     return 0;
 }
