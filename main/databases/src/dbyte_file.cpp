@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <iterator>
@@ -901,6 +902,13 @@ int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
         if (!IsValidRecordNumber(n))
             return 0;
         if (n < m_scanFirst || uint64_t(n - m_scanFirst) >= m_scanSlots) {
+            // The empty slots of a hole are taken as read: a scan of a
+            // database soon after its last block extension would otherwise
+            // read that block's thousands of zero slots at every refresh.
+            for (const LONG withData = FirstSlotWithData(n); n < withData; ++n)
+                hint = AddFreeCandidate(n, hint);
+            if (!IsValidRecordNumber(n))
+                return 0;
             if (!FillScanBuffer(n))
                 return 0;
             if (m_scanSlots == 0)
@@ -918,6 +926,24 @@ int CDbyteFile::ScanFrom(LONG start, void* destination, LONG* found)
             std::memcpy(destination, s + 4, m_recordSize);
         return 1;
     }
+}
+
+LONG CDbyteFile::FirstSlotWithData(LONG n)
+{
+    const uint64_t from = SlotOffset(n);
+    const off_t data = lseek(m_file, static_cast<off_t>(from), SEEK_DATA);
+    if (data < 0) {
+        // Nothing but a hole from here to the end of the file.
+        if (errno == ENXIO && from < FileSize())
+            return static_cast<LONG>(std::max<uint64_t>(uint64_t(n), GetSlotCount()));
+        return n;
+    }
+    if (static_cast<uint64_t>(data) <= from)
+        return n;
+    // The slot that holds the first byte of data; every slot before it ends
+    // at or before that byte.
+    const uint64_t slot = (static_cast<uint64_t>(data) - kHeaderSize) / m_slotSize;
+    return static_cast<LONG>(std::min<uint64_t>(std::max<uint64_t>(uint64_t(n), slot), GetSlotCount()));
 }
 
 BOOL CDbyteFile::FillScanBuffer(LONG first)

@@ -296,6 +296,37 @@ TEST_F(DbyteFileTest, ScansVisitEveryRecordInBothModes)
     }
 }
 
+// A record written far past the end leaves a hole in the file, which a
+// scan passes over without reading: its slots are still empty slots to add
+// into, and a record written into it later is found by the next scan.
+TEST_F(DbyteFileTest, AScanAcrossAHoleOffersItsSlotsAndFindsWhatIsWrittenIntoIt)
+{
+    const std::string path = Path();
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
+    for (LONG n : {0, 100000})
+        ASSERT_TRUE(db.WriteRecord(n, Record(static_cast<uint32_t>(n) + 1).data(), FALSE));
+    auto scan = [&db] {
+        std::vector<LONG> found;
+        LONG position = db.FindFirstRecord();
+        LONG number = -1;
+        std::vector<unsigned char> out(kRecordSize);
+        while (position >= 0 && db.FindNextRecord(position, out.data(), &number) == 1) {
+            EXPECT_EQ(Word(out, 0), static_cast<uint32_t>(number) + 1);
+            found.push_back(number);
+        }
+        return found;
+    };
+    EXPECT_EQ(scan(), (std::vector<LONG>{0, 100000}));
+    EXPECT_EQ(db.AddRecord(Record(2).data(), FALSE), 1);
+    {
+        CDbyteFile other;
+        ASSERT_TRUE(other.Open(path.c_str(), kRecordSize, 1));
+        ASSERT_TRUE(other.WriteRecord(50000, Record(50001).data(), FALSE));
+    }
+    EXPECT_EQ(scan(), (std::vector<LONG>{0, 1, 50000, 100000}));
+}
+
 TEST_F(DbyteFileTest, RefusedHeadersAndRepairedShortFiles)
 {
     QM_REQUIRE_PEER(qm::test::HavePython(), "python3");

@@ -225,6 +225,11 @@ private:
     uint64_t FileSize() const;
     int ScanFrom(LONG start, void* destination, LONG* found);
     BOOL FillScanBuffer(LONG first);
+    // The first slot at or after n that the file holds data for; the slots
+    // before it lie wholly in a hole of a sparse file (as a pre-allocated
+    // block leaves one) and read as zeros. n itself where the file system
+    // cannot tell.
+    LONG FirstSlotWithData(LONG n);
     BOOL ScanBufferIsCurrent();
     void ForgetScanBuffer();
     // The position after the new (or present) candidate, the hint for the next.
