@@ -1,10 +1,11 @@
 // The image database on real DICOM files against DCMTK in the same process.
 //  1. Intake: each generated file through CKRMDatabase::AddImageFromFile (read,
 //     entry, patient, saved copy in the Images folder, record), which returns
-//     with the copy on the disk and its entry on the disk too, or with the
-//     entry's flush riding on the next image's and a note on the disk that
-//     enters it again after a power loss (the record file is flushed once
-//     more at the end, for the last entry); DCMTK loads the same file, saves
+//     with the copy on the disk and its entry on the disk too, or, where the
+//     file system's journal allows it, with the entry's flush riding on the
+//     next image's and a note on the disk that enters it again after a power
+//     loss (the record file is flushed once more at the end, for the last
+//     entry); DCMTK loads the same file, saves
 //     it into a folder of its own and flushes the copy with fsync.
 //  2. Rebuild: "Update Image Database" (options answered with OK) of a fresh
 //     database whose Images folder holds the files; DCMTK lists the same

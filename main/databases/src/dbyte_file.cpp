@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <new>
 #include <thread>
 
@@ -437,16 +441,42 @@ BOOL CDbyteFile::Commit()
     return TRUE;
 }
 
+namespace {
+
+// Whether the ext4 file system on the device keeps a journal: its journal
+// thread lists the device under /proc/fs/jbd2 ("<name>-8"). Without one a
+// flush writes the flushed file's own metadata alone.
+BOOL Ext4KeepsJournal(dev_t device)
+{
+    char link[64];
+    std::snprintf(link, sizeof link, "/sys/dev/block/%u:%u", major(device), minor(device));
+    char target[PATH_MAX];
+    const ssize_t length = readlink(link, target, sizeof target - 1);
+    if (length <= 0)
+        return FALSE;
+    target[length] = '\0';
+    const char* slash = std::strrchr(target, '/');
+    const std::string journal = std::string("/proc/fs/jbd2/") + (slash ? slash + 1 : target) + "-8";
+    return access(journal.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
 BOOL CDbyteFile::CanCarryFlushes() const
 {
     constexpr long kExt4 = 0xEF53;
     constexpr long kXfs = 0x58465342;
     constexpr long kTmpfs = 0x01021994;
     struct statfs info {};
-    if (!IsOpen() || fstatfs(m_file, &info) != 0)
+    struct stat own {};
+    if (!IsOpen() || fstatfs(m_file, &info) != 0 || fstat(m_file, &own) != 0)
         return FALSE;
-    const long type = static_cast<long>(info.f_type);
-    return type == kExt4 || type == kXfs || type == kTmpfs;
+    if (m_carryDevice != own.st_dev) {
+        const long type = static_cast<long>(info.f_type);
+        m_carryDevice = own.st_dev;
+        m_carryKnown = type == kXfs || type == kTmpfs || (type == kExt4 && Ext4KeepsJournal(own.st_dev));
+    }
+    return m_carryKnown;
 }
 
 BOOL CDbyteFile::SharesFileSystemWith(const char* path) const

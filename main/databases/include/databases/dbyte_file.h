@@ -14,6 +14,8 @@
 // computers, since locks belong to the file handle.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -110,7 +112,8 @@ public:
     void CarryFlushes(BOOL carry) { m_carryFlushes = carry; }
     // Whether a flush of another file makes this one's written-back changes
     // durable too: a local file system whose journal commits every change
-    // in order at each flush and flushes the disk's cache (ext4, XFS), or
+    // in order at each flush and flushes the disk's cache (ext4 with its
+    // journal, XFS), or
     // one in memory that keeps nothing across a restart anyway (tmpfs). Not
     // a network share, where a change reaches the other workstations only
     // with its own flush.
@@ -263,6 +266,9 @@ private:
     BOOL m_onePass = FALSE;
     BOOL m_deferFlushes = FALSE;
     BOOL m_carryFlushes = FALSE;
+    // What CanCarryFlushes found for the device the file was on.
+    mutable dev_t m_carryDevice = 0;
+    mutable BOOL m_carryKnown = FALSE;
     BOOL m_flushPending = FALSE;
     // Changes left pending, and how many of them the last write-back sent.
     uint64_t m_pendingChanges = 0;
