@@ -29,6 +29,8 @@ DWORD COTPHashTable::HashKey(const char* key)
 DWORD COTPHashTable::Add(const char* key, DWORD value)
 {
     const DWORD bucket = HashKey(key);
+    if (m_buckets[bucket].IsEmpty())
+        m_filled.push_back(bucket);
     m_buckets[bucket].Add(value);
     return bucket;
 }
@@ -53,6 +55,7 @@ BOOL COTPHashTable::Remove(const char* key, DWORD value)
 
 void COTPHashTable::RemoveAll()
 {
-    for (DWORD b = 0; b < kBucketCount; ++b)
+    for (DWORD b : m_filled)
         m_buckets[b].RemoveAll();
+    m_filled.clear();
 }

@@ -90,4 +90,23 @@ TEST(HashTable, RemoveAllEmptiesEveryBucket)
     EXPECT_EQ(Values(table.GetBucket("ABCD")), (std::vector<DWORD>{2}));
 }
 
+// A bucket emptied by Remove and filled again, and buckets filled after an
+// earlier RemoveAll, are emptied by the next RemoveAll too.
+TEST(HashTable, RemoveAllEmptiesBucketsRefilledAfterRemoveOrAnEarlierRemoveAll)
+{
+    COTPHashTable table;
+    table.Add("ABCD", 1);
+    ASSERT_TRUE(table.Remove("ABCD", 1));
+    table.Add("ABCD", 2);
+    table.Add("EFGH", 3);
+    table.RemoveAll();
+    EXPECT_EQ(table.GetBucket("ABCD").GetCount(), 0u);
+    EXPECT_EQ(table.GetBucket("EFGH").GetCount(), 0u);
+    table.Add("EFGH", 4);
+    table.Add("IJKL", 5);
+    table.RemoveAll();
+    EXPECT_EQ(table.GetBucket("EFGH").GetCount(), 0u);
+    EXPECT_EQ(table.GetBucket("IJKL").GetCount(), 0u);
+}
+
 }  // namespace hash_table_test

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/win_types.h"
 #include "utility/segmented_array.h"
@@ -40,4 +41,9 @@ public:
 
 private:
     std::unique_ptr<Bucket[]> m_buckets;
+    // The buckets that were empty when a value was added to them since the
+    // last RemoveAll (some twice, after a Remove emptied them): RemoveAll
+    // empties only these, where an index rebuilt after every few adds would
+    // otherwise walk all ten thousand buckets each time.
+    std::vector<DWORD> m_filled;
 };
