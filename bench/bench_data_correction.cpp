@@ -252,7 +252,10 @@ int main(int argc, char** argv)
         WriteMergeImage(files.back(), i);
         names.push_back(files.back().string());
     }
+    // Each side's peak over what was resident before its merge, as for the
+    // study query below.
     ResetPeakMemory();
+    const long ourMergeBase = PeakKibSinceReset();
     INT_PTR written = 0;
     const double ours = OurMerge(base, files, written);
     // The oldest series' first image is the survivor itself and stays as it was.
@@ -263,13 +266,18 @@ int main(int argc, char** argv)
     for (const std::string& name : names)
         paths.push_back(name.c_str());
     const fs::path copies = base / "copies";
+    ResetPeakMemory();
+    const long peerMergeBase = PeakKibSinceReset();
     const double peer = peerMerge(paths.data(), kMergedImages, kMergeStudy, SeriesUid(0).c_str(), "1", "20240102",
                                   "101500", "Series 1", copies.c_str());
     if (peer < 0)
         Fail("the peer failed");
+    const long peerPeak = PeakKibSinceReset();
     std::printf("series merge, %d images       ours %9.2f ms  peer (DCMTK, as dcmodify) %9.2f ms  ratio %.2f\n",
                 kMergedImages, ours, peer, ours / peer);
-    std::printf("  peak memory of the merge: %.1f MiB\n", static_cast<double>(ourPeak) / 1024.0);
+    std::printf("  peak memory of the merge: ours %.1f MiB, peer %.1f MiB\n",
+                static_cast<double>(ourPeak - ourMergeBase) / 1024.0,
+                static_cast<double>(peerPeak - peerMergeBase) / 1024.0);
 
     // The study query.
     MountFresh(base / "query-db");
@@ -317,7 +325,7 @@ int main(int argc, char** argv)
                 static_cast<double>(ourQueryPeak) / 1024.0, static_cast<double>(peerQueryPeak) / 1024.0);
     // Each reset starts the process's own mark again: its peak is the
     // highest of the steps'.
-    const long processPeak = std::max({ourPeak, ourBase + ourQueryPeak, peerBase + peerQueryPeak});
+    const long processPeak = std::max({ourPeak, peerPeak, ourBase + ourQueryPeak, peerBase + peerQueryPeak});
     std::printf("peak memory: %.1f MiB\n", static_cast<double>(processPeak) / 1024.0);
     fs::remove_all(base);
     return 0;
