@@ -44,11 +44,12 @@ inline uint64_t DeclaredPictureBytes(const uint8_t* data, std::size_t size)
 }
 
 // True for a picture the library would accept but that is too large to
-// read while fuzzing.
-inline bool TooLargeToRead(const uint8_t* data, std::size_t size)
+// read while fuzzing. A target that does more with the picture than read it
+// passes a smaller bound.
+inline bool TooLargeToRead(const uint8_t* data, std::size_t size, uint64_t largest = kLargestPictureRead)
 {
     const uint64_t bytes = DeclaredPictureBytes(data, size);
-    return bytes > kLargestPictureRead && bytes <= kLibraryPictureLimit;
+    return bytes > largest && bytes <= kLibraryPictureLimit;
 }
 
 }  // namespace qm::fuzz

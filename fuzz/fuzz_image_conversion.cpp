@@ -43,9 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         return pattern;
     }();
-    if (size < 1 || qm::fuzz::TooLargeToRead(data + 1, size - 1))
+    if (size < 1)
         return 0;
     const uint8_t choice = data[0];
+    const int side = (choice & 1) ? 64 : 0;
+    // Fitting a picture into the box reads every one of its pixels again:
+    // honest work that grows with the picture, and a declared picture of tens
+    // of millions of pixels (a few hundred bytes of header) takes longer under
+    // the sanitizers than the run's time-out without any fault. Boxed
+    // conversions leave those out; unboxed ones still read up to the usual bound.
+    constexpr uint64_t kLargestPictureFitted = uint64_t{4} << 20;
+    if (qm::fuzz::TooLargeToRead(data + 1, size - 1, side ? kLargestPictureFitted : qm::fuzz::kLargestPictureRead))
+        return 0;
     const std::string source = folder + "/source";
     const std::string target = folder + "/target.jpg";
     FILE* file = std::fopen(source.c_str(), "wb");
@@ -60,7 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::fputs(kOld, file);
     std::fclose(file);
 
-    const int side = (choice & 1) ? 64 : 0;
     const int quality = (choice & 2) ? 100 : (choice >> 2) * 4;
     if (!qm::import_export::CopyOrConvertImageFile(source.c_str(), target.c_str(), side, side, quality)) {
         if (Read(target) != kOld)
