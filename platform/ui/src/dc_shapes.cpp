@@ -1,11 +1,15 @@
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <numbers>
+#include <vector>
 
 #include "dc_impl.h"
 #include "gdi_raster_ops.h"
@@ -116,6 +120,130 @@ int NextDrawn(const QRgb* layer, int x, int end)
         if (qAlpha(layer[x]) != 0)
             return x;
     return end;
+}
+
+// Qt's scan converter gathers each pixel row's edge crossings in a search
+// tree, in the order the outline hands it the edges. A wide pen's outline
+// along a zigzag stroke (a pencil label) brings them in the order of x on
+// every row, so each row's tree is one long chain and a stroke of a few
+// hundred points costs more than all the rest of a burn. The same outline
+// is filled instead with its edges in another order: it is cut into runs of
+// edges, each run its own subpath (closed by the chord back to the run's
+// start), handed over so that each row's tree comes out shallow (the runs
+// in order of x, the middle one first, then the middles of either half),
+// and one more subpath walks the chords forward. Every chord is met once
+// each way, at the same crossings, so the crossings, and the pixels, are
+// those of Qt's own stroke.
+constexpr int kBalancedFromPoints = 16;
+constexpr int kRunElements = 16;
+
+// One element of an outline: a line to `to`, or a curve through c1, c2 to `to`.
+struct OutlineStep {
+    bool curve;
+    QPointF c1, c2, to;
+};
+
+void AddRun(QPainterPath& balanced, const QPointF& start, const OutlineStep* steps, int count)
+{
+    balanced.moveTo(start);
+    for (int i = 0; i < count; ++i) {
+        if (steps[i].curve)
+            balanced.cubicTo(steps[i].c1, steps[i].c2, steps[i].to);
+        else
+            balanced.lineTo(steps[i].to);
+    }
+}
+
+// Adds one closed subpath of the outline, cut into runs.
+void AddBalancedSubpath(QPainterPath& balanced, const QPointF& start, std::vector<OutlineStep>& steps)
+{
+    if (steps.empty())
+        return;
+    // The subpath's closing edge, explicit, so that the last run ends where
+    // the subpath started.
+    if (steps.back().to != start)
+        steps.push_back({false, {}, {}, start});
+    const int runs = (static_cast<int>(steps.size()) + kRunElements - 1) / kRunElements;
+    std::vector<QPointF> starts(static_cast<size_t>(runs));
+    for (int r = 0; r < runs; ++r)
+        starts[size_t(r)] = r == 0 ? start : steps[size_t(r * kRunElements - 1)].to;
+    // Runs in order of their middle x, handed over middle first.
+    std::vector<std::pair<double, int>> byX(static_cast<size_t>(runs));
+    for (int r = 0; r < runs; ++r) {
+        const int first = r * kRunElements;
+        const int last = std::min(first + kRunElements, static_cast<int>(steps.size())) - 1;
+        byX[size_t(r)] = {starts[size_t(r)].x() + steps[size_t(last)].to.x(), r};
+    }
+    std::sort(byX.begin(), byX.end());
+    std::vector<std::pair<int, int>> ranges{{0, runs}};
+    for (size_t q = 0; q < ranges.size(); ++q) {
+        const auto [lo, hi] = ranges[q];
+        if (lo >= hi)
+            continue;
+        const int mid = lo + (hi - lo) / 2;
+        const int r = byX[size_t(mid)].second;
+        const int first = r * kRunElements;
+        const int count = std::min(kRunElements, static_cast<int>(steps.size()) - first);
+        AddRun(balanced, starts[size_t(r)], steps.data() + first, count);
+        ranges.push_back({lo, mid});
+        ranges.push_back({mid + 1, hi});
+    }
+    // The chords forward: run r closed itself from starts[r + 1] (the last
+    // run from `start`) back to starts[r].
+    balanced.moveTo(starts[0]);
+    for (int r = 1; r < runs; ++r)
+        balanced.lineTo(starts[size_t(r)]);
+    steps.clear();
+}
+
+QPainterPath BalancedOutline(const QPainterPath& outline)
+{
+    QPainterPath balanced;
+    balanced.setFillRule(Qt::WindingFill);
+    std::vector<OutlineStep> steps;
+    QPointF start;
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element& e = outline.elementAt(i);
+        if (e.isMoveTo()) {
+            AddBalancedSubpath(balanced, start, steps);
+            start = QPointF(e);
+        } else if (e.isLineTo()) {
+            steps.push_back({false, {}, {}, QPointF(e)});
+        } else if (e.isCurveTo() && i + 2 < outline.elementCount()) {
+            steps.push_back({true, QPointF(e), QPointF(outline.elementAt(i + 1)), QPointF(outline.elementAt(i + 2))});
+            i += 2;
+        }
+    }
+    AddBalancedSubpath(balanced, start, steps);
+    return balanced;
+}
+
+// Strokes a long polyline with the painter's wide solid pen through the
+// balanced outline; false where Qt's own stroke must draw it (a short line,
+// a thin, cosmetic or styled pen, antialiasing, another engine or a turned
+// or scaled painter, and coordinates far enough out that Qt clips them).
+// Mitred joins are left to Qt too: the painter's stroke of them is not the
+// path stroker's.
+bool StrokeBalanced(QPainter& p, const QPolygon& poly)
+{
+    const QPen pen = p.pen();
+    if (poly.size() < kBalancedFromPoints || pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.widthF() <= 1
+        || pen.joinStyle() == Qt::MiterJoin || pen.joinStyle() == Qt::SvgMiterJoin
+        || p.renderHints().testFlag(QPainter::Antialiasing) || p.paintEngine() == nullptr
+        || p.paintEngine()->type() != QPaintEngine::Raster || p.transform().type() > QTransform::TxTranslate)
+        return false;
+    const QRect bounds = poly.boundingRect().translated(p.transform().map(QPoint(0, 0)));
+    constexpr int kReach = 1 << 20;
+    if (bounds.left() < -kReach || bounds.top() < -kReach || bounds.right() > kReach || bounds.bottom() > kReach
+        || pen.widthF() > kReach)
+        return false;
+    QPainterPath line;
+    line.moveTo(poly.first());
+    for (int i = 1; i < poly.size(); ++i)
+        line.lineTo(poly.at(i));
+    const QPainterPath outline = QPainterPathStroker(pen).createStroke(line);
+    p.fillPath(BalancedOutline(outline), pen.brush());
+    return true;
 }
 
 }  // namespace
@@ -335,7 +463,10 @@ BOOL CDC::Polyline(const POINT* points, int count)
     QPolygon poly;
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
-    return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) { p.drawPolyline(poly); });
+    return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
+        if (!StrokeBalanced(p, poly))
+            p.drawPolyline(poly);
+    });
 }
 
 BOOL CDC::PolylineTo(const POINT* points, int count)

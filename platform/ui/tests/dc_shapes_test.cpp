@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <QPainter>
+#include <QPolygon>
 
 #include "gdi_test_support.h"
 
@@ -423,6 +427,81 @@ TEST(DcShapesTest, MappingModes)
     EXPECT_EQ(t.At(0, 0), kRed);
     t.dc.SetWindowExt(5, 5);  // ignored in MM_TEXT
     EXPECT_EQ(t.dc.GetWindowExt(), CSize(1, 1));
+}
+
+// A long polyline under a wide pen (a pencil label's stroke) draws, pixel for
+// pixel, what Qt's own stroke of the same pen draws, for every cap and join
+// and for strokes that zigzag, double back, repeat points, close on their
+// start or run off the bitmap.
+TEST(DcShapesTest, LongWidePolylinesDrawAsQtsOwnStroke)
+{
+    struct Pen {
+        int style;
+        int width;
+        Qt::PenCapStyle cap;
+        Qt::PenJoinStyle join;
+    };
+    const Pen pens[] = {
+        {PS_SOLID, 5, Qt::RoundCap, Qt::RoundJoin},
+        {PS_SOLID, 2, Qt::RoundCap, Qt::RoundJoin},
+        {PS_SOLID, 12, Qt::RoundCap, Qt::RoundJoin},
+        {PS_SOLID | PS_GEOMETRIC | PS_ENDCAP_FLAT | PS_JOIN_MITER, 6, Qt::FlatCap, Qt::MiterJoin},
+        {PS_SOLID | PS_GEOMETRIC | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL, 7, Qt::SquareCap, Qt::BevelJoin},
+    };
+    const auto zigzag = [](int x0, int y0, int w, int h, int n) {
+        std::vector<POINT> points;
+        for (int k = 0; k <= n; ++k)
+            points.push_back({x0 + w * k / n, y0 + (k % 2 == 0 ? 0 : h) * k / n});
+        return points;
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % uint32_t(range));
+    };
+    std::vector<std::vector<POINT>> strokes{zigzag(10, 10, 280, 180, 40), zigzag(-30, 150, 360, -170, 64)};
+    for (int s = 0; s < 4; ++s) {
+        std::vector<POINT> walk{{150, 100}};
+        for (int k = 0; k < 120; ++k) {
+            const POINT last = walk.back();
+            const int step = s == 3 ? 90 : 25;
+            walk.push_back({last.x + next(2 * step + 1) - step, last.y + next(2 * step + 1) - step});
+            if (k % 17 == 0)
+                walk.push_back(walk.back());  // a point recorded twice
+        }
+        if (s == 1)
+            walk.push_back(walk.front());  // closes on its start
+        strokes.push_back(walk);
+    }
+    for (const Pen& pen : pens) {
+        for (size_t i = 0; i < strokes.size(); ++i) {
+            const std::vector<POINT>& points = strokes[i];
+            TestCanvas ours(300, 200);
+            CPen gdi(pen.style, pen.width, RGB(200, 40, 90));
+            ours.dc.SelectObject(&gdi);
+            ASSERT_TRUE(ours.dc.Polyline(points.data(), static_cast<int>(points.size())));
+
+            QImage expected(300, 200, qm::ui::BitmapImage(ours.bitmap)->format());
+            expected.fill(Qt::white);
+            {
+                QPainter painter(&expected);
+                painter.setPen(QPen(QColor(200, 40, 90), pen.width, Qt::SolidLine, pen.cap, pen.join));
+                QPolygon polygon;
+                for (const POINT& point : points)
+                    polygon << QPoint(point.x, point.y);
+                painter.drawPolyline(polygon);
+            }
+            int drawn = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 300; ++x) {
+                    const QRgb want = expected.pixel(x, y);
+                    ASSERT_EQ(ours.Device(x, y), RGB(qRed(want), qGreen(want), qBlue(want)))
+                        << "pen " << pen.width << ", stroke " << i << " at " << x << ", " << y;
+                    drawn += want != qRgb(255, 255, 255);
+                }
+            EXPECT_GT(drawn, 500) << "pen " << pen.width << ", stroke " << i;
+        }
+    }
 }
 
 }  // namespace dc_shapes_test
