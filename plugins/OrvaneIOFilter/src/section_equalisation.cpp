@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <bit>
+#include <cstring>
+#include <vector>
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
@@ -124,6 +126,25 @@ void ClipSectionHistogram(uint32_t* histogram, uint32_t bins, uint32_t limit)
             uint32_t step = bins / excess;
             if (step < 1)
                 step = 1;
+            if (step == 1) {
+                // A walk of step 1 raises every bin below the limit from its
+                // start on, in order, until the excess is spent: counted
+                // first, then all of them raised at once when the excess
+                // reaches that far (loops without a branch a bin), else the
+                // first ones one by one. With none left from this start on
+                // there are none from the later starts either.
+                uint32_t below = 0;
+                for (uint32_t i = start; i < bins; ++i)
+                    below += histogram[i] < limit ? 1u : 0u;
+                if (below == 0)
+                    break;
+                if (below <= excess) {
+                    for (uint32_t i = start; i < bins; ++i)
+                        histogram[i] += histogram[i] < limit ? 1u : 0u;
+                    excess -= below;
+                    continue;
+                }
+            }
             for (uint32_t i = start; i < bins && excess != 0; i += step) {
                 if (histogram[i] < limit) {
                     ++histogram[i];
@@ -146,6 +167,93 @@ void MapSectionHistogram(uint32_t* histogram, uint32_t count)
         histogram[k] = value > 255.0f ? 255u : static_cast<uint32_t>(value);
     }
 }
+
+namespace {
+
+// A pixel's four coefficients of its band's polynomial (see below).
+struct alignas(16) BandTerms {
+    uint32_t base, alongX, alongY, across;
+};
+
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+typedef uint32_t Words8 __attribute__((vector_size(32)));
+typedef int32_t Ints8 __attribute__((vector_size(32)));
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef uint8_t Bytes32 __attribute__((vector_size(32)));
+
+// The rows of a band, `columns` pixels of each `rows` rows `stride` bytes
+// apart: each grey g of row j, column i becomes
+// (base + i·alongX + j·alongY + i·j·across of terms[g]) / norm. Eight pixels
+// at a time: each pixel's four coefficients times (1, i, j, i·j) in one
+// vector (the same 32-bit products and sums, in any order alike), the lanes
+// summed in pairs; the sums, all below 2^24, are whole floats, and the
+// rounded float quotient of two of them lies closer to the exact one than
+// 1 / norm, so its whole part is the integer division's. A row's last few
+// pixels go through the same steps, the missing ones standing in as the
+// last one, and only theirs are written.
+QM_IO_KERNEL void InterpolateBandRows(uint8_t* __restrict band, size_t stride, uint32_t rows, uint32_t columns,
+                                      const BandTerms* __restrict terms, float norm)
+{
+    for (uint32_t j = 0; j < rows; ++j) {
+        uint8_t* __restrict row = band + j * stride;
+        // Pixel k's factors beside pixel k + 4's, for k = 0 to 3.
+        Words8 factors0 = {1, 0, j, 0, 1, 4, j, 4 * j};
+        Words8 factors1 = {1, 1, j, j, 1, 5, j, 5 * j};
+        Words8 factors2 = {1, 2, j, 2 * j, 1, 6, j, 6 * j};
+        Words8 factors3 = {1, 3, j, 3 * j, 1, 7, j, 7 * j};
+        const Words8 advance = {0, 8, 0, 8 * j, 0, 8, 0, 8 * j};
+        for (uint32_t i = 0; i < columns; i += 8) {
+            const uint32_t count = std::min(8u, columns - i);
+            const uint8_t* greys = row + i;
+            uint8_t last[8];
+            if (count < 8) {
+                for (uint32_t k = 0; k < 8; ++k)
+                    last[k] = row[i + std::min(k, count - 1)];
+                greys = last;
+            }
+            // Pixel k's four coefficients beside pixel k + 4's.
+            Words4 low[4], high[4];
+            for (uint32_t k = 0; k < 4; ++k) {
+                std::memcpy(&low[k], &terms[greys[k]], sizeof low[k]);
+                std::memcpy(&high[k], &terms[greys[k + 4]], sizeof high[k]);
+            }
+            Words8 products[4];
+            products[0] = __builtin_shufflevector(low[0], high[0], 0, 1, 2, 3, 4, 5, 6, 7) * factors0;
+            products[1] = __builtin_shufflevector(low[1], high[1], 0, 1, 2, 3, 4, 5, 6, 7) * factors1;
+            products[2] = __builtin_shufflevector(low[2], high[2], 0, 1, 2, 3, 4, 5, 6, 7) * factors2;
+            products[3] = __builtin_shufflevector(low[3], high[3], 0, 1, 2, 3, 4, 5, 6, 7) * factors3;
+            factors0 += advance;
+            factors1 += advance;
+            factors2 += advance;
+            factors3 += advance;
+            // Sums of neighbouring lanes in pairs within each half,
+            // (a0 + a1, a2 + a3, b0 + b1, b2 + b3 | the same of lanes 4 to 7),
+            // twice: each pixel's four products added, the pixels in order.
+            // The lanes are picked as floats, one instruction for each half
+            // of the pairs, and added as the integers they are.
+#define QM_PAIR_SUMS(a, b)                                                                           \
+    ((Words8)__builtin_shufflevector((Floats8)(a), (Floats8)(b), 0, 2, 8, 10, 4, 6, 12, 14) + \
+     (Words8)__builtin_shufflevector((Floats8)(a), (Floats8)(b), 1, 3, 9, 11, 5, 7, 13, 15))
+            const Words8 pairs01 = QM_PAIR_SUMS(products[0], products[1]);
+            const Words8 pairs23 = QM_PAIR_SUMS(products[2], products[3]);
+            const Words8 sums = QM_PAIR_SUMS(pairs01, pairs23);
+#undef QM_PAIR_SUMS
+            const Floats8 quotients = __builtin_convertvector((Ints8)sums, Floats8) / norm;
+            const Ints8 whole = __builtin_convertvector(quotients, Ints8);
+            // Each lane's low byte, the 8 bits the pixel keeps.
+            const Bytes32 lanes = (Bytes32)whole;
+            const Bytes8 bytes = __builtin_shufflevector(lanes, lanes, 0, 4, 8, 12, 16, 20, 24, 28);
+            if (count == 8)
+                std::memcpy(row + i, &bytes, sizeof bytes);
+            else
+                for (uint32_t k = 0; k < count; ++k)
+                    row[i + k] = bytes[k];
+        }
+    }
+}
+
+}  // namespace
 
 void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey, uint32_t width, uint32_t height,
                             uint32_t xs, uint32_t ys, const uint32_t* lu, const uint32_t* ru, const uint32_t* lb,
@@ -172,10 +280,7 @@ void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey
     // multiplications a pixel instead of six. Then divided. A band of fewer
     // pixels than greys (sections from a settings file) takes the sum as it
     // stands.
-    struct Terms {
-        uint32_t base, alongX, alongY, across;
-    };
-    Terms terms[kBins];
+    BandTerms terms[kBins];
     const auto band = [&](const auto& divide) {
         if (uint64_t(rows) * columns < kBins) {
             for (uint32_t j = 0; j < rows; ++j) {
@@ -189,15 +294,28 @@ void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey
             }
             return;
         }
+        uint32_t largest = 0;
         for (uint32_t g = 0; g < kBins; ++g) {
             const uint32_t a = lu[g], b = ru[g], c = lb[g], d = rb[g];
             terms[g] = {subY * subX * a, subY * (b - a), subX * (c - a), a - b - c + d};
+            largest = std::max({largest, a, b, c, d});
+        }
+        // The sections' maps hold greys: with weights that are not negative
+        // (a pixel's place within the weights, or a band along the edge,
+        // whose two maps in that direction are one) every sum lies between 0
+        // and subX·subY times the largest value, and when that stays below
+        // 2^24 the rows go through the vector kernel.
+        const bool weightsY = rows <= uint64_t(subY) + 1 || (lu == lb && ru == rb);
+        const bool weightsX = columns <= uint64_t(subX) + 1 || (lu == ru && lb == rb);
+        if (norm != 0 && weightsX && weightsY && uint64_t(subX) * subY * largest < (uint64_t(1) << 24)) {
+            InterpolateBandRows(grey + size_t(y0) * width + x0, width, rows, columns, terms, static_cast<float>(norm));
+            return;
         }
         for (uint32_t j = 0; j < rows; ++j) {
             uint8_t* __restrict row = grey + size_t(y0 + j) * width + x0;
             uint32_t ij = 0;
             for (uint32_t i = 0; i < columns; ++i, ij += j) {
-                const Terms& k = terms[row[i]];
+                const BandTerms& k = terms[row[i]];
                 const uint32_t t = k.base + i * k.alongX + j * k.alongY + ij * k.across;
                 row[i] = static_cast<uint8_t>(divide(t) & 0xFFu);
             }

@@ -304,6 +304,114 @@ TEST(IntraoralStages, SectionInterpolationDividesAsTheIntegerDivision)
     }
 }
 
+// The rows of sections' maps (greys, at most 255) go through a vector
+// kernel: each band of a plane cut into sections, the inner ones with four
+// maps and those along the edges with a map shared in their direction and
+// half the weight (where a pixel lies beyond the weight), against the
+// integer formula divided as integers.
+TEST(IntraoralStages, SectionInterpolationOfGreyMapsIsTheIntegerFormula)
+{
+    using namespace FastImaging;
+    std::mt19937 random(21);
+    for (const auto& [width, height, nx, ny] : {std::array<uint32_t, 4>{160, 120, 3, 3}, {1600, 1200, 15, 15},
+                                                {101, 77, 4, 3}, {64, 64, 4, 4}, {37, 300, 2, 9}, {9, 9, 3, 3}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height << ", sections " << nx << " x " << ny);
+        const uint32_t xs = width / nx, ys = height / ny;
+        std::vector<uint8_t> grey(size_t(width) * height);
+        for (uint8_t& g : grey)
+            g = uint8_t(random());
+        // Every section with its own map, or all with one: the sums are
+        // then whole multiples of the weights' product.
+        std::vector<uint32_t> maps(size_t(nx) * ny * 256);
+        for (uint32_t& m : maps)
+            m = random() % 256;
+        if (width % 2 == 0)
+            for (size_t k = 256; k < maps.size(); ++k)
+                maps[k] = maps[k % 256];
+        std::vector<uint8_t> expected = grey;
+        auto map = [&](uint32_t rx, uint32_t ry) { return maps.data() + (size_t(ry) * nx + rx) * 256; };
+        auto band = [](uint32_t index, uint32_t sections, uint32_t size) {
+            return index == 0              ? std::array<uint32_t, 3>{0, 0, size / 2}
+                   : index == sections - 1 ? std::array<uint32_t, 3>{sections - 2, sections - 2, size / 2}
+                                           : std::array<uint32_t, 3>{index - 1, index, size};
+        };
+        for (uint32_t row = 0; row < ny; ++row)
+            for (uint32_t column = 0; column < nx; ++column) {
+                const auto v = band(row, ny, ys), h = band(column, nx, xs);
+                const uint32_t *lu = map(h[0], v[0]), *ru = map(h[1], v[0]), *lb = map(h[0], v[1]),
+                               *rb = map(h[1], v[1]);
+                const uint32_t subX = h[2], subY = v[2];
+                InterpolateSectionBand(row, column, grey.data(), width, height, xs, ys, lu, ru, lb, rb, subX, subY);
+                const uint32_t x0 = std::min(column * xs, width - 1), x1 = std::min((column + 1) * xs, width - 1);
+                const uint32_t y0 = std::min(row * ys, height - 1), y1 = std::min((row + 1) * ys, height - 1);
+                const uint32_t norm = std::min(subX * subY, (x1 - x0) * (y1 - y0));
+                for (uint32_t j = 0; j < ys && y0 + j <= y1; ++j)
+                    for (uint32_t i = 0; i < xs && x0 + i <= x1; ++i) {
+                        uint8_t& g = expected[size_t(y0 + j) * width + x0 + i];
+                        const uint32_t t =
+                            (subY - j) * ((subX - i) * lu[g] + i * ru[g]) + j * ((subX - i) * lb[g] + i * rb[g]);
+                        g = uint8_t((norm == 0 ? t : t / norm) & 0xFFu);
+                    }
+                ASSERT_EQ(grey, expected) << "band " << row << ", " << column;
+            }
+    }
+}
+
+// The clipped histogram's excess handed out bin by bin against the plain
+// walks over every bin from every start: histograms of few greys (most bins
+// end at the limit), of many, and limits from 1 up.
+TEST(IntraoralStages, ClippedHistogramsHandTheExcessOutAsThePlainWalks)
+{
+    using namespace FastImaging;
+    auto plain = [](std::vector<uint32_t> h, uint32_t limit) {
+        const uint32_t bins = uint32_t(h.size());
+        uint32_t excess = 0;
+        for (uint32_t v : h)
+            if (v > limit)
+                excess += v - limit;
+        const uint32_t increment = excess / bins, upper = limit - increment;
+        for (uint32_t& v : h) {
+            if (v > limit) {
+                v = limit;
+            } else if (v > upper) {
+                excess -= v - upper;
+                v = limit;
+            } else {
+                excess -= increment;
+                v += increment;
+            }
+        }
+        while (excess != 0) {
+            const uint32_t before = excess;
+            for (uint32_t start = 0; start < bins && excess != 0; ++start) {
+                const uint32_t step = std::max(1u, bins / excess);
+                for (uint32_t i = start; i < bins && excess != 0; i += step)
+                    if (h[i] < limit) {
+                        ++h[i];
+                        --excess;
+                    }
+            }
+            if (excess == before)
+                break;
+        }
+        return h;
+    };
+    std::mt19937 random(5);
+    for (int round = 0; round < 400; ++round) {
+        const uint32_t pixels = 1 + random() % 9000;
+        const uint32_t greys = 1 + random() % 256;
+        const uint32_t first = random() % (257 - greys);
+        std::vector<uint32_t> h(256, 0);
+        for (uint32_t p = 0; p < pixels; ++p)
+            ++h[first + (round % 3 == 0 ? random() % greys : (random() % greys) * (random() % greys) / greys)];
+        const uint32_t limit = round % 5 == 0 ? 1 + random() % 4 : 1 + random() % (2 * pixels / 256 + 8);
+        std::vector<uint32_t> ours = h;
+        ClipSectionHistogram(ours.data(), 256, limit);
+        ASSERT_EQ(ours, plain(h, limit)) << "round " << round << ", " << pixels << " pixels in " << greys
+                                         << " greys, limit " << limit;
+    }
+}
+
 TEST(IntraoralStages, SizesFromElsewhereNeitherDivideByZeroNorOverflow)
 {
     using namespace FastImaging;
