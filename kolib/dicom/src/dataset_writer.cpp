@@ -160,6 +160,17 @@ private:
         Word(static_cast<uint16_t>(tag));
         DoubleWord(length);
     }
+    // A fragment's bytes were just written: the pages of its file that
+    // they lie on need not stay resident for it (see written_from).
+    void Written(const fragment& bytes)
+    {
+        if (!bytes.source() || bytes.empty())
+            return;
+        if (m_out->gather)
+            m_out->gather->written_from(*bytes.source(), bytes.data(), bytes.size());
+        else
+            bytes.source()->release(bytes.data(), bytes.size());
+    }
     // Space in the output for `count` bytes.
     uint8_t* Room(size_t count)
     {
@@ -513,6 +524,7 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
             if constexpr (Writing) {
                 Delimiter(kItemTag, static_cast<uint32_t>(even));
                 Raw(bytes.data(), bytes.size());
+                Written(bytes);
                 Pad(bytes.size(), 0);
             }
             size += 8 + even;
@@ -544,6 +556,7 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
                 if (bytes.empty())
                     continue;  // an empty piece may have no storage at all
                 std::memcpy(at, bytes.data(), bytes.size());
+                Written(bytes);
                 at += bytes.size();
             }
             swap_each(at - length, length, width);
@@ -554,6 +567,7 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
                 if (placed > length)
                     throw_insufficient_size();
                 Raw(bytes.data(), bytes.size());
+                Written(bytes);
             }
             if (placed != length)
                 throw_insufficient_size();

@@ -89,6 +89,10 @@ KO_API HRESULT Ko_ReadDicomFile(Ko::IPath* path, Ko::Dicom::IDataset** out)
             // lives as long as they do and outlives a rename of the file.
             ko::dicom::source_ref file = ko::dicom::mapped_source::open(text);
             dataset = ko::dicom::read_dataset({file->data(), file->size()}, file);
+            // The read went over the values it refers to (and the kernel
+            // mapped the pages around each it touched): none of them needs
+            // to stay resident until the values are used.
+            file->release();
         }
         dataset->SetPathText(text.c_str());
         *out = Vu::Dicom::HandOut<Ko::Dicom::IDataset>(dataset);

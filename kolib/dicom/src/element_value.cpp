@@ -353,6 +353,8 @@ bool element_value::equals(const element_value& other) const
                     for (size_t i = 0; i < array.size(); ++i) {
                         const fragment& a = array[i];
                         const fragment& b = theirs[i];
+                        if (a.same_place(b))
+                            continue;
                         const size_t shorter = std::min(a.size(), b.size());
                         const size_t longer = std::max(a.size(), b.size());
                         // A trailing pad byte is not part of the data.

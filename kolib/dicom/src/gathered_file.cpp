@@ -105,6 +105,13 @@ void gathered_output::put(const void* bytes, size_t count)
     std::memcpy(room(count), bytes, count);
 }
 
+void gathered_output::written_from(const mapped_source& source, const uint8_t* bytes, size_t count)
+{
+    // Referenced bytes stay alive until finish() (the caller's promise), and
+    // with them their view.
+    m_releases.push_back({&source, bytes, count});
+}
+
 void gathered_output::flush()
 {
     iovec* piece = m_pieces.data();
@@ -146,6 +153,9 @@ void gathered_output::flush()
     m_pieces.clear();
     m_oversized.clear();
     m_staged = 0;
+    for (const Release& written : m_releases)
+        written.source->release(written.bytes, written.count);
+    m_releases.clear();
 }
 
 void gathered_output::finish()

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <string>
@@ -157,7 +158,8 @@ std::shared_ptr<const mapped_source> mapped_source::open(std::u16string_view pat
     const int slot = Watch(data, static_cast<size_t>(size));
     std::shared_ptr<const mapped_source> source;
     try {
-        source.reset(new mapped_source(data, static_cast<size_t>(size), slot));
+        source.reset(new mapped_source(data, static_cast<size_t>(size), slot, static_cast<uint64_t>(info.st_dev),
+                                       static_cast<uint64_t>(info.st_ino)));
     } catch (...) {
         Unwatch(slot);
         munmap(view, static_cast<size_t>(size));
@@ -170,6 +172,22 @@ mapped_source::~mapped_source()
 {
     Unwatch(m_slot);
     munmap(const_cast<uint8_t*>(m_data), m_size);
+}
+
+void mapped_source::release(const uint8_t* bytes, size_t count) const noexcept
+{
+    const auto start = reinterpret_cast<uintptr_t>(m_data);
+    const uintptr_t end = (start + m_size + g_pageSize - 1) & ~(g_pageSize - 1);
+    const auto first = reinterpret_cast<uintptr_t>(bytes);
+    if (count == 0 || first < start || first + count > start + m_size)
+        return;
+    // Rounded out: the view begins on a page and owns its last page whole.
+    const uintptr_t from = first & ~(g_pageSize - 1);
+    const uintptr_t to = std::min(end, (first + count + g_pageSize - 1) & ~(g_pageSize - 1));
+    // On a shared view only the process's mapping goes; the guard's zero
+    // pages in place of a lost part come back as zero pages. A failure
+    // leaves the pages resident, which is no worse than before.
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 bool mapped_source::damaged() const noexcept

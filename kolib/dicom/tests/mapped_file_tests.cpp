@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -164,6 +166,107 @@ TEST(MappedFiles, ASourceRewrittenInPlaceNeverFaults)
     const fs::path target = folder / "copy.dcm";
     Ko::Path to(target.string().c_str());
     Ko_WriteDicomFile(dataset.Get(), to.Get());  // may fail; must not crash
+}
+
+// KiB of the process's mapping at `address` that are resident (the Rss
+// of its line in /proc/self/smaps), or -1 when no mapping holds it.
+long ResidentKibOfMappingAt(const void* address)
+{
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        // A mapping's first line starts with its range; the lines after it
+        // start with a field name and a colon.
+        const std::string first = line.substr(0, line.find(' '));
+        unsigned long from = 0, to = 0;
+        if (!first.empty() && first.back() != ':' && std::sscanf(first.c_str(), "%lx-%lx", &from, &to) == 2) {
+            inside = at >= from && at < to;
+            continue;
+        }
+        if (inside && line.rfind("Rss:", 0) == 0)
+            return std::strtol(line.c_str() + 4, nullptr, 10);
+    }
+    return -1;
+}
+
+// Many images kept in memory (a page's list, a merge's series) refer to
+// their files' pixels: reading, writing and comparing them leaves none of
+// those pages resident for the process, and the bytes stay what the file
+// holds.
+TEST(MappedFiles, HeldDatasetsKeepNoPagesOfTheirFilesResidentAfterReadWriteAndCompare)
+{
+    qm::test::TempFolder folder;
+    const size_t pixels = 1024 * 1024;
+    const std::string original = ImageBytes(pixels);
+    const fs::path file = folder / "image.dcm";
+    Store(file, original);
+    // Read, and its pages warm in the file cache as after a copy.
+    (void)Slurp(file);
+    auto dataset = ReadFile(file);
+    const uint8_t* data = PixelsOf(dataset.Get()).data();
+    EXPECT_LE(ResidentKibOfMappingAt(data), 8);
+
+    // Written out twice: to another file, and over the file it came from.
+    const fs::path copy = folder / "copy.dcm";
+    Ko::Path to(copy.string().c_str());
+    ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), to.Get()), S_OK);
+    EXPECT_LE(ResidentKibOfMappingAt(data), 8);
+    Ko::Path back(file.string().c_str());
+    ASSERT_EQ(Ko_WriteDicomFile(dataset.Get(), back.Get()), S_OK);
+    EXPECT_LE(ResidentKibOfMappingAt(data), 8);
+    EXPECT_TRUE(Slurp(copy) == Slurp(file));
+    EXPECT_TRUE(Slurp(copy).substr(Slurp(copy).size() - pixels) == original.substr(original.size() - pixels));
+    // Encoded into memory (as for sending).
+    Ko::Handle<Ko::IBuffer> buffer;
+    ASSERT_EQ(Ko_WriteDicomDataset(dataset.Get(), buffer.ReleaseAndGetAddressOf()), S_OK);
+    EXPECT_LE(ResidentKibOfMappingAt(data), 8);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(buffer->GetData()), buffer->GetSize()) == Slurp(copy));
+
+    // Compared with another reading of the copy (the same file, the same
+    // place): equal without reading the pixels.
+    auto again = ReadFile(copy);
+    auto other = ReadFile(copy);
+    const uint8_t* otherData = PixelsOf(other.Get()).data();
+    Ko::Handle<Vu::Dicom::Dataset> a, b;
+    ASSERT_EQ(Vu::Dicom::Dataset::From(again.Get(), a), S_OK);
+    ASSERT_EQ(Vu::Dicom::Dataset::From(other.Get(), b), S_OK);
+    EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*a.Get(), *b.Get()));
+    EXPECT_LE(ResidentKibOfMappingAt(otherData), 8);
+    // The released pages read back as the file's bytes.
+    const ko::dicom::fragment& values = PixelsOf(dataset.Get());
+    for (size_t i : {size_t{0}, size_t{12345}, pixels / 2, pixels - 1})
+        EXPECT_EQ(values[i], static_cast<uint8_t>(i * 7)) << i;
+    EXPECT_TRUE(PixelsOf(dataset.Get()) == PixelsOf(again.Get()));  // other files: by their bytes
+}
+
+// The shortcut for one place of one file never passes off other bytes as
+// equal: another file of the same bytes is equal by its bytes, one of other
+// bytes (at the same place) is not, and the same place of a file rewritten
+// in place shows the new bytes through both views.
+TEST(MappedFiles, PixelValuesOfTheSameFileCompareByTheirBytesWhenTheyDiffer)
+{
+    qm::test::TempFolder folder;
+    const std::string original = ImageBytes(kPixels);
+    Store(folder / "a.dcm", original);
+    Store(folder / "same.dcm", original);
+    std::string changed = original;
+    changed[changed.size() - 100] ^= 0x55;
+    Store(folder / "changed.dcm", changed);
+    auto a = ReadFile(folder / "a.dcm");
+    auto a2 = ReadFile(folder / "a.dcm");
+    EXPECT_TRUE(PixelsOf(a.Get()) == PixelsOf(a2.Get()));
+    EXPECT_TRUE(PixelsOf(a.Get()) == PixelsOf(ReadFile(folder / "same.dcm").Get()));
+    EXPECT_FALSE(PixelsOf(a.Get()) == PixelsOf(ReadFile(folder / "changed.dcm").Get()));
+    {
+        std::fstream rewrite(folder / "a.dcm", std::ios::binary | std::ios::in | std::ios::out);
+        rewrite.seekp(static_cast<std::streamoff>(original.size() - 100));
+        rewrite.put(static_cast<char>(original[original.size() - 100] ^ 0x55));
+    }
+    // Both views show the rewritten byte: still equal to each other, and
+    // now equal to the changed file's pixels.
+    EXPECT_TRUE(PixelsOf(a.Get()) == PixelsOf(a2.Get()));
+    EXPECT_TRUE(PixelsOf(a.Get()) == PixelsOf(ReadFile(folder / "changed.dcm").Get()));
 }
 
 using MappedFilesDeathTest = ::testing::Test;

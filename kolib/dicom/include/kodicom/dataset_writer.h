@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kodicom/dataset.h"
+#include "kodicom/mapped_source.h"
 #include "kodicom/text_encoding.h"
 
 namespace ko::dicom {
@@ -21,6 +22,13 @@ public:
     // Space for `count` bytes to be filled at once, before the next call.
     virtual uint8_t* room(size_t count) = 0;
     virtual void put(const void* bytes, size_t count) = 0;
+    // Bytes just put lie in the source's view: its pages under them are let
+    // go of (mapped_source::release) once the sink is done with the bytes,
+    // here at once, as a sink that copies is.
+    virtual void written_from(const mapped_source& source, const uint8_t* bytes, size_t count)
+    {
+        source.release(bytes, count);
+    }
 };
 
 // The output still to be filled: the span at `position`, or, when `gather`

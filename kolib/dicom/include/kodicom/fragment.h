@@ -55,10 +55,28 @@ public:
         bytesOwn.insert(bytesOwn.end(), bytes, bytes + count);
     }
 
+    // Whether the two hold the same bytes for certain without reading
+    // them: one place in memory, or one place of one file seen through two
+    // shared views (but not once part of either view was lost). Reading
+    // them would map every page of both, which a dataset kept in memory
+    // holds on to.
+    bool same_place(const fragment& other) const noexcept
+    {
+        if (size() != other.size())
+            return false;
+        if (data() == other.data())
+            return true;
+        return m_source && other.m_source && m_source->same_file(*other.m_source) &&
+               m_data - m_source->data() == other.m_data - other.m_source->data() && !m_source->damaged() &&
+               !other.m_source->damaged();
+    }
+
     friend bool operator==(const fragment& a, const fragment& b) noexcept
     {
         if (a.size() != b.size())
             return false;
+        if (a.same_place(b))
+            return true;
         for (size_t i = 0; i < a.size(); ++i)
             if (a.data()[i] != b.data()[i])
                 return false;

@@ -29,6 +29,9 @@ public:
     uint8_t* room(size_t count) override;
     // Bytes copied into the staging block, or referenced when long.
     void put(const void* bytes, size_t count) override;
+    // Let go of once the bytes are written, not before: until then the
+    // kernel has yet to read them.
+    void written_from(const mapped_source& source, const uint8_t* bytes, size_t count) override;
     // Writes whatever is pending; raises the system error of a failed write.
     void finish();
     uint64_t written() const noexcept { return m_written; }
@@ -42,6 +45,12 @@ private:
     size_t m_staged = 0;                                  // bytes of m_stage in use
     std::vector<std::unique_ptr<uint8_t[]>> m_oversized;  // rooms larger than the stage
     std::vector<iovec> m_pieces;
+    struct Release {
+        const mapped_source* source;
+        const uint8_t* bytes;
+        size_t count;
+    };
+    std::vector<Release> m_releases;  // of bytes among m_pieces
     uint64_t m_written = 0;
     uint64_t m_writtenBack = 0;  // bytes whose write to the disk was started
 };

@@ -37,13 +37,33 @@ public:
     // False when the guard had no room for this view: values must then be
     // copied out of it while it is read, and the view dropped soon after.
     bool guarded() const noexcept { return m_slot >= 0; }
+    // Whether the other view is of the same file (one inode of one device):
+    // shared views of a file show the very same bytes at each offset.
+    bool same_file(const mapped_source& other) const noexcept
+    {
+        return m_device == other.m_device && m_inode == other.m_inode;
+    }
+
+    // Lets go of the process's hold on the pages under the bytes (whole
+    // pages, within the view): they stay in the file's cache and a later
+    // read maps them again, unchanged. A dataset kept in memory refers to
+    // its file's pixels; without this every page of them that was ever read
+    // (parsed past, written out, compared) would stay resident for as long
+    // as the dataset lives, a whole series' worth for a list of images.
+    void release(const uint8_t* bytes, size_t count) const noexcept;
+    void release() const noexcept { release(m_data, m_size); }
 
 private:
-    mapped_source(const uint8_t* data, size_t size, int slot) noexcept : m_data(data), m_size(size), m_slot(slot) {}
+    mapped_source(const uint8_t* data, size_t size, int slot, uint64_t device, uint64_t inode) noexcept
+        : m_data(data), m_size(size), m_slot(slot), m_device(device), m_inode(inode)
+    {
+    }
 
     const uint8_t* m_data;
     size_t m_size;
     int m_slot;
+    uint64_t m_device;
+    uint64_t m_inode;
 };
 
 using source_ref = std::shared_ptr<const mapped_source>;
