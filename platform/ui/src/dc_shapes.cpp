@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -163,17 +164,34 @@ void AddBalancedSubpath(QPainterPath& balanced, const QPointF& start, std::vecto
     // the subpath started.
     if (steps.back().to != start)
         steps.push_back({false, {}, {}, start});
-    const int runs = (static_cast<int>(steps.size()) + kRunElements - 1) / kRunElements;
-    std::vector<QPointF> starts(static_cast<size_t>(runs));
-    for (int r = 0; r < runs; ++r)
-        starts[size_t(r)] = r == 0 ? start : steps[size_t(r * kRunElements - 1)].to;
+    const int count = static_cast<int>(steps.size());
+    // Each run ends near kRunElements steps on, where the outline comes
+    // closest to the height the run began at: a chord crosses rows, and
+    // every row it crosses holds one more crossing.
+    std::vector<int> firsts{0};
+    std::vector<QPointF> starts{start};
+    while (firsts.back() + kRunElements < count) {
+        const int aim = firsts.back() + kRunElements;
+        int cut = aim;
+        double nearest = std::numeric_limits<double>::infinity();
+        const int from = std::max(firsts.back() + 1, aim - kRunElements / 2);
+        const int to = std::min(count - 1, aim + kRunElements / 2);
+        for (int c = from; c <= to; ++c) {
+            const double rise = std::abs(steps[size_t(c - 1)].to.y() - starts.back().y());
+            if (rise < nearest) {
+                nearest = rise;
+                cut = c;
+            }
+        }
+        firsts.push_back(cut);
+        starts.push_back(steps[size_t(cut - 1)].to);
+    }
+    const int runs = static_cast<int>(firsts.size());
+    firsts.push_back(count);
     // Runs in order of their middle x, handed over middle first.
     std::vector<std::pair<double, int>> byX(static_cast<size_t>(runs));
-    for (int r = 0; r < runs; ++r) {
-        const int first = r * kRunElements;
-        const int last = std::min(first + kRunElements, static_cast<int>(steps.size())) - 1;
-        byX[size_t(r)] = {starts[size_t(r)].x() + steps[size_t(last)].to.x(), r};
-    }
+    for (int r = 0; r < runs; ++r)
+        byX[size_t(r)] = {starts[size_t(r)].x() + steps[size_t(firsts[size_t(r + 1)] - 1)].to.x(), r};
     std::sort(byX.begin(), byX.end());
     std::vector<std::pair<int, int>> ranges{{0, runs}};
     for (size_t q = 0; q < ranges.size(); ++q) {
@@ -182,9 +200,8 @@ void AddBalancedSubpath(QPainterPath& balanced, const QPointF& start, std::vecto
             continue;
         const int mid = lo + (hi - lo) / 2;
         const int r = byX[size_t(mid)].second;
-        const int first = r * kRunElements;
-        const int count = std::min(kRunElements, static_cast<int>(steps.size()) - first);
-        AddRun(balanced, starts[size_t(r)], steps.data() + first, count);
+        const int first = firsts[size_t(r)];
+        AddRun(balanced, starts[size_t(r)], steps.data() + first, firsts[size_t(r + 1)] - first);
         ranges.push_back({lo, mid});
         ranges.push_back({mid + 1, hi});
     }
