@@ -116,12 +116,29 @@ bool EnhancePlane(float* plane, uint32_t width, uint32_t height, const EnhancePa
     // A gamma of 0 or below would raise to 1/0 and fill the plane with NaN.
     if (p.preprocessingGamma != 1.0f && p.preprocessingGamma > 0.0f)
         ApplyGamma(plane, count, p.preprocessingGamma);
-    CompressBlackWhite(plane, count, 0.0f, 1.0f, static_cast<float>(p.blackCompression) / 100.0f,
-                       static_cast<float>(p.whiteCompression) / 100.0f);
-    if (!EqualizeSections(plane, width, height, p.sectionsAcross, p.sectionsDown, p.histogramFactor))
-        return false;
-    if (!CrossMedian(plane, width, height))
-        return false;
+    const float black = static_cast<float>(p.blackCompression) / 100.0f;
+    const float white = static_cast<float>(p.whiteCompression) / 100.0f;
+    if (p.sectionsAcross != 0 && p.sectionsDown != 0 && count != 0) {
+        // The compression, the sections and the cross median on greys, the
+        // plane written once at the end: the same values as the stages in
+        // turn, which write it after each.
+        AlignedBuffer<uint8_t> greys(2 * uint64_t(count), kMaxWorkingBytes);
+        if (!greys)
+            return false;
+        uint8_t* grey = greys.data();
+        uint8_t* medians = grey + count;
+        CompressBlackWhiteToGreys(plane, count, 0.0f, 1.0f, black, white, grey);
+        if (!EqualizeSectionGreys(grey, width, height, p.sectionsAcross, p.sectionsDown, p.histogramFactor))
+            return false;
+        float table[256];
+        StretchedGreyTable(grey, count, table);
+        CrossMedianOfGreys(grey, width, height, medians);
+        PlaneOfGreys(medians, count, table, plane);
+    } else {
+        CompressBlackWhite(plane, count, 0.0f, 1.0f, black, white);
+        if (!CrossMedian(plane, width, height))
+            return false;
+    }
     if (p.gamma != 1.0f && p.gamma > 0.0f)
         ApplyGamma(plane, count, p.gamma);
     if (!EnhanceDefinition(plane, width, height, p.definitionMask, p.definitionFactor))

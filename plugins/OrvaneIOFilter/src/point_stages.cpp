@@ -36,13 +36,23 @@ void ApplyGamma(float* values, size_t count, float gamma)
     ScaledPowerInPlace(values, count, 1.0f / c, 1.0f / gamma, c);
 }
 
-void CompressBlackWhite(float* values, size_t count, float low, float high, float blackFraction, float whiteFraction)
+namespace {
+
+// The values below lowCut go to the low end and those above highCut to the
+// high end, the others stretched between; none when `cut` is false.
+struct Compression {
+    bool cut = false;
+    float lowCut = 0.0f;
+    float highCut = 0.0f;
+};
+
+Compression FindCompression(const float* values, size_t count, float blackFraction, float whiteFraction)
 {
     float min;
     float max;
     MinMax(values, count, min, max);
     if (max == min)
-        return;
+        return {};
     uint32_t n = static_cast<uint32_t>(std::ceil(std::sqrt(static_cast<double>(count))));
     if (n < 256)
         n = 256;
@@ -121,12 +131,76 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
         highCut -= w;
     }
     if (!(highCut > lowCut))
+        return {};
+    return {true, lowCut, highCut};
+}
+
+QM_IO_KERNEL void CompressedGreys(const float* __restrict values, size_t count, float low, float high, float lowCut,
+                                  float highCut, uint8_t* __restrict grey)
+{
+    const float span = highCut - lowCut;
+    const float out = high - low;
+    for (size_t i = 0; i < count; ++i) {
+        const float v = values[i];
+        grey[i] = GreyOf(v < lowCut ? low : v > highCut ? high : low + (v - lowCut) / span * out);
+    }
+}
+
+QM_IO_KERNEL void Greys(const float* __restrict values, size_t count, uint8_t* __restrict grey)
+{
+    for (size_t i = 0; i < count; ++i)
+        grey[i] = GreyOf(values[i]);
+}
+
+// out[x] for 0 < x < width - 1: the median of the cross about row[x].
+QM_IO_KERNEL void CrossMedianGreyRow(const uint8_t* __restrict above, const uint8_t* __restrict row,
+                                     const uint8_t* __restrict below, uint32_t width, uint8_t* __restrict out)
+{
+    for (uint32_t x = 1; x + 1 < width; ++x) {
+        const uint8_t up = above[x], left = row[x - 1], centre = row[x], right = row[x + 1], down = below[x];
+        const uint8_t lower = std::max(std::min(up, left), std::min(right, down));
+        const uint8_t upper = std::min(std::max(up, left), std::max(right, down));
+        out[x] = std::max(std::min(lower, upper), std::min(std::max(lower, upper), centre));
+    }
+}
+
+}  // namespace
+
+void CompressBlackWhite(float* values, size_t count, float low, float high, float blackFraction, float whiteFraction)
+{
+    const Compression c = FindCompression(values, count, blackFraction, whiteFraction);
+    if (!c.cut)
         return;
+    const float lowCut = c.lowCut, highCut = c.highCut;
     const float span = highCut - lowCut;
     const float out = high - low;
     ForEachElement(count, [=](size_t i) {
         const float v = values[i];
         values[i] = v < lowCut ? low : v > highCut ? high : low + (v - lowCut) / span * out;
+    });
+}
+
+void CompressBlackWhiteToGreys(const float* values, size_t count, float low, float high, float blackFraction,
+                               float whiteFraction, uint8_t* grey)
+{
+    const Compression c = FindCompression(values, count, blackFraction, whiteFraction);
+    ForEachPart(tbb::blocked_range<size_t>(0, count, kElementGrain), count, [&](const tbb::blocked_range<size_t>& r) {
+        if (c.cut)
+            CompressedGreys(values + r.begin(), r.size(), low, high, c.lowCut, c.highCut, grey + r.begin());
+        else
+            Greys(values + r.begin(), r.size(), grey + r.begin());
+    });
+}
+
+void CrossMedianOfGreys(const uint8_t* grey, uint32_t width, uint32_t height, uint8_t* out)
+{
+    // The border keeps its greys, as CrossMedian keeps its values.
+    std::copy(grey, grey + size_t(width) * height, out);
+    if (width < 3 || height < 3)
+        return;
+    ForEachRow(uint32_t(1), height - 1, width, [&](uint32_t y) {
+        const uint8_t* row = grey + size_t(y) * width;
+        CrossMedianGreyRow(row - width, row, row + width, width, out + size_t(y) * width);
     });
 }
 

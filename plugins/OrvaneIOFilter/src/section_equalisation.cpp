@@ -16,17 +16,6 @@ namespace {
 
 constexpr uint32_t kBins = 256;
 
-uint8_t GreyOf(float v)
-{
-    const float scaled = 255.0f * v;
-    // Values stay within [0, 1]; anything else is cut to a byte without
-    // leaving the integer range. A select rather than a branch, so that the
-    // loop over a plane is vectorised.
-    const bool inRange = scaled > -2147483648.0f && scaled < 2147483648.0f;
-    const float kept = inRange ? scaled : 0.0f;
-    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(kept)) & 0xFFu);
-}
-
 // t / divisor for every 32-bit t by a multiplication: ceil(2^64 / divisor)
 // times t, the high 64 bits. Exact for every divisor from 1 to 2^32 - 1 (the
 // error, below t / 2^64 < 2^-32, never reaches the next whole number, at
@@ -327,12 +316,10 @@ void InterpolateSectionBand(uint32_t bandRow, uint32_t bandColumn, uint8_t* grey
         band(ExactDivision(norm));
 }
 
-namespace {
-
 // plane[i] = grey[i] / 255 stretched to [0, 1], as StretchToRange does it
 // after that conversion: the greys' extremes are the plane's, so the 256
 // possible results are worked out once, by the same float expressions.
-void GreyToStretchedPlane(const uint8_t* grey, float* plane, uint64_t count)
+void StretchedGreyTable(const uint8_t* grey, uint64_t count, float* table)
 {
     struct Extremes {
         uint32_t low = 255;
@@ -354,7 +341,6 @@ void GreyToStretchedPlane(const uint8_t* grey, float* plane, uint64_t count)
             left.high = std::max(left.high, right.high);
             return left;
         });
-    float table[kBins];
     for (uint32_t g = 0; g < kBins; ++g)
         table[g] = static_cast<float>(g) / 255.0f;
     // MinMax starts from the largest float and the smallest normal one.
@@ -366,10 +352,14 @@ void GreyToStretchedPlane(const uint8_t* grey, float* plane, uint64_t count)
         for (uint32_t g = 0; g < kBins; ++g)
             table[g] = (table[g] - min) * out / range + 0.0f;
     }
-    ForEachElement(count, [=, &table](size_t i) { plane[i] = table[grey[i]]; });
 }
 
-}  // namespace
+void PlaneOfGreys(const uint8_t* grey, uint64_t count, const float* table, float* plane)
+{
+    float local[kBins];
+    std::copy(table, table + kBins, local);
+    ForEachElement(count, [=, &local](size_t i) { plane[i] = local[grey[i]]; });
+}
 
 bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx, uint32_t ny, float factor)
 {
@@ -381,16 +371,24 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
         return false;
     uint8_t* greyBase = grey.data();
     ForEachElement(count, [=](size_t i) { greyBase[i] = GreyOf(plane[i]); });
+    if (!EqualizeSectionGreys(greyBase, width, height, nx, ny, factor))
+        return false;
+    float table[kBins];
+    StretchedGreyTable(greyBase, count, table);
+    PlaneOfGreys(greyBase, count, table, plane);
+    return true;
+}
 
+bool EqualizeSectionGreys(uint8_t* greyBase, uint32_t width, uint32_t height, uint32_t nx, uint32_t ny, float factor)
+{
+    const uint64_t count = uint64_t(width) * height;
     const uint32_t xs = width / nx;
     const uint32_t ys = height / ny;
     // More sections than pixels in a direction leave sections of no width
     // or height, whose bands map no pixel: the grey image stays as it is,
     // and the maps (a kilobyte per section) are not worth making.
-    if (xs == 0 || ys == 0) {
-        GreyToStretchedPlane(greyBase, plane, count);
+    if (xs == 0 || ys == 0)
         return true;
-    }
     AlignedBuffer<uint32_t> maps(uint64_t(nx) * ny * kBins, kMaxWorkingBytes);
     if (!maps)
         return false;
@@ -425,7 +423,6 @@ bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t nx
                                map(horizontal.second, vertical.first), map(horizontal.first, vertical.second),
                                map(horizontal.second, vertical.second), horizontal.weight, vertical.weight);
     });
-    GreyToStretchedPlane(greyBase, plane, count);
     return true;
 }
 

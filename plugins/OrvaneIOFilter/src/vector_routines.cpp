@@ -53,6 +53,8 @@ uint32_t ToBits(float value)
     return (((0.07802452f * f + 0.22606716f) * f + 0.69583356f) * f + 0.9999252f) * scale;
 }
 
+typedef float Floats8 __attribute__((vector_size(32)));
+
 struct Extremes {
     float low = 3.4028235e38f;
     float high = 1.1754944e-38f;
@@ -66,16 +68,19 @@ struct Extremes {
 QM_IO_KERNEL Extremes ScanExtremes(const float* __restrict v, size_t count, Extremes e)
 {
     size_t i = 0;
-    float low[8], high[8];
-    for (int k = 0; k < 8; ++k) {
-        low[k] = e.low;
-        high[k] = e.high;
+    // Written as vectors: the compiler did not turn the eight lanes' scalar
+    // selects into vector ones. Each lane keeps v < low ? v : low, as before.
+    const float l = e.low, h = e.high;
+    Floats8 lows = {l, l, l, l, l, l, l, l}, highs = {h, h, h, h, h, h, h, h};
+    for (; i + 8 <= count; i += 8) {
+        Floats8 x;
+        std::memcpy(&x, v + i, sizeof x);
+        lows = x < lows ? x : lows;
+        highs = x > highs ? x : highs;
     }
-    for (; i + 8 <= count; i += 8)
-        for (int k = 0; k < 8; ++k) {
-            low[k] = v[i + k] < low[k] ? v[i + k] : low[k];
-            high[k] = v[i + k] > high[k] ? v[i + k] : high[k];
-        }
+    float low[8], high[8];
+    std::memcpy(low, &lows, sizeof low);
+    std::memcpy(high, &highs, sizeof high);
     Extremes found = e;
     for (int k = 0; k < 8; ++k) {
         found.low = low[k] < found.low ? low[k] : found.low;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "imaging/image16.h"
 #include "loaded_plugin.h"
 #include "orvane_io_filter/enhancement.h"
+#include "orvane_io_filter/fast_imaging.h"
 #include "testsupport/isolated_folders.h"
 #include "utility/last_error.h"
 
@@ -90,6 +92,68 @@ std::vector<uint16_t> Samples(const COIPImage16Bit& image)
         for (DWORD x = 0; x < image.GetWidth(); ++x)
             samples.push_back(*image.GetPixelPtr(x, y));
     return samples;
+}
+
+// The whole enhancement of a plane keeps its stages' values bit for bit,
+// however it joins them: against the stages called one after another, for
+// stamps and full pictures, pictures with flat parts, planes too small for
+// the median or with more sections than pixels, and settings that skip
+// stages.
+TEST(IntraoralPipeline, TheWholeEnhancementIsItsStagesInTurn)
+{
+    using namespace FastImaging;
+    auto stagesInTurn = [](std::vector<float>& v, uint32_t w, uint32_t h, const EnhanceParameters& p) {
+        const size_t count = size_t(w) * h;
+        if (p.preprocessingGamma != 1.0f && p.preprocessingGamma > 0.0f)
+            ApplyGamma(v.data(), count, p.preprocessingGamma);
+        CompressBlackWhite(v.data(), count, 0.0f, 1.0f, float(p.blackCompression) / 100.0f,
+                           float(p.whiteCompression) / 100.0f);
+        EXPECT_TRUE(EqualizeSections(v.data(), w, h, p.sectionsAcross, p.sectionsDown, p.histogramFactor));
+        EXPECT_TRUE(CrossMedian(v.data(), w, h));
+        if (p.gamma != 1.0f && p.gamma > 0.0f)
+            ApplyGamma(v.data(), count, p.gamma);
+        EXPECT_TRUE(EnhanceDefinition(v.data(), w, h, p.definitionMask, p.definitionFactor));
+        EXPECT_TRUE(AdjustNoise(v.data(), w, h, p.noiseMask));
+        if (p.postSharpeningMask > 1 && p.postSharpeningFactor != 0.0f) {
+            EXPECT_TRUE(PostSharpen(v.data(), w, h, p.postSharpeningMask, p.postSharpeningFactor));
+        }
+    };
+    Settings compressed = Settings::Defaults();
+    compressed.blackCompression = 20;
+    compressed.whiteCompression = 10;
+    compressed.gamma = 1.4;
+    compressed.postSharpeningFactor = 30;
+    Settings plain = Settings::Defaults();
+    plain.preprocessingGamma = 1.0;
+    plain.blackCompression = 0;
+    plain.operationSections = {0, 5};
+    plain.postSharpeningFactor = 1;
+    Settings crowded = Settings::Defaults();
+    crowded.operationSections = {400, 3};
+    struct Case {
+        uint32_t width, height;
+        const Settings* settings;
+        bool stamp;
+    } cases[] = {{160, 120, nullptr, true}, {320, 240, nullptr, false}, {160, 120, &compressed, true},
+                 {97, 61, &compressed, false}, {64, 48, &plain, false}, {2, 7, nullptr, true},
+                 {50, 2, &compressed, true}, {120, 90, &crowded, false}, {1, 1, nullptr, true}};
+    const Settings defaults = Settings::Defaults();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << (c.stamp ? " stamp" : ""));
+        std::vector<float> plane(size_t(c.width) * c.height);
+        for (uint32_t y = 0; y < c.height; ++y)
+            for (uint32_t x = 0; x < c.width; ++x) {
+                const float flat = x < c.width / 4 ? 0.6f : 0.0f;
+                const float v = 0.1f + 0.7f * float(x * y) / float(c.width * c.height) +
+                                0.05f * float((x * 7 + y * 13) % 17) / 17.0f;
+                plane[size_t(y) * c.width + x] = flat != 0.0f ? flat : std::floor(v * 4095.0f) / 4095.0f;
+            }
+        const EnhanceParameters p = MakeParameters(c.settings ? *c.settings : defaults, c.stamp);
+        std::vector<float> expected = plane;
+        stagesInTurn(expected, c.width, c.height, p);
+        ASSERT_TRUE(EnhancePlane(plane.data(), c.width, c.height, p));
+        ASSERT_EQ(0, std::memcmp(plane.data(), expected.data(), plane.size() * sizeof(float)));
+    }
 }
 
 TEST(IntraoralPipeline, SettingsThatWouldBreakTheImageSkipTheirStage)

@@ -32,6 +32,35 @@ void CompressBlackWhite(float* values, size_t count, float low, float high, floa
 void StretchToRange(size_t count, float* values, float low, float high);
 bool CrossMedian(float* plane, uint32_t width, uint32_t height);
 
+// The section equalisation works on greys: a plane value v is the grey
+// 255 × v cut to a byte (values stay within [0, 1]; anything else becomes a
+// byte without leaving the integer range). A select rather than a branch,
+// so that the loops over a plane are vectorised.
+inline uint8_t GreyOf(float v)
+{
+    const float scaled = 255.0f * v;
+    const bool inRange = scaled > -2147483648.0f && scaled < 2147483648.0f;
+    const float kept = inRange ? scaled : 0.0f;
+    return static_cast<uint8_t>(static_cast<uint32_t>(static_cast<int32_t>(kept)) & 0xFFu);
+}
+
+// The enhancement's first stages up to the cross median, on the greys the
+// sections are worked out from, without the float planes between them:
+// CompressBlackWhite's result as greys; EqualizeSections on them in place
+// (sections across and down above 0); the table by which EqualizeSections
+// turns its greys into the stretched plane; CrossMedian of such a plane as
+// greys (the table rises with the grey, so the median of the table's values
+// is the table's value of the greys' median), into `out`, border included;
+// and the plane from greys through the table. False when working memory
+// could not be had.
+void CompressBlackWhiteToGreys(const float* values, size_t count, float low, float high, float blackFraction,
+                               float whiteFraction, uint8_t* grey);
+bool EqualizeSectionGreys(uint8_t* grey, uint32_t width, uint32_t height, uint32_t sectionsAcross,
+                          uint32_t sectionsDown, float factor);
+void StretchedGreyTable(const uint8_t* grey, uint64_t count, float* table);
+void CrossMedianOfGreys(const uint8_t* grey, uint32_t width, uint32_t height, uint8_t* out);
+void PlaneOfGreys(const uint8_t* grey, uint64_t count, const float* table, float* plane);
+
 // Sectioned contrast equalisation. Sections across or down of 0 leave the
 // plane unchanged.
 bool EqualizeSections(float* plane, uint32_t width, uint32_t height, uint32_t sectionsAcross, uint32_t sectionsDown,
