@@ -94,31 +94,74 @@ bool HorizontalPass(float* source, uint32_t width, uint32_t height, uint32_t n, 
 // forms along a row. The edge rows repeat, as the padded plane's do.
 constexpr uint32_t kVerticalBlock = 256;
 
+// Taps = 0: n taps, known only at run time; else Taps = n, a constant the
+// loops over the taps are unrolled for (the masks the settings offer most).
+template <uint32_t Taps>
+[[gnu::always_inline]] inline void VerticalSumsOf(const float* source, uint32_t width, uint32_t height, uint32_t n,
+                                                  const float* kernel, uint32_t y, uint32_t x0, uint32_t length,
+                                                  float* __restrict sum)
+{
+    const uint32_t taps = Taps != 0 ? Taps : n;
+    const int64_t p = taps / 2;
+    const auto rowOf = [&](uint32_t t) {
+        const int64_t row = std::clamp<int64_t>(int64_t(y) + t - p, 0, int64_t(height) - 1);
+        return source + size_t(row) * width + x0;
+    };
+    uint32_t k = 0;
+    if constexpr (Taps != 0) {
+        // The rows and weights once for the whole block.
+        const float* rows[Taps];
+        float weights[Taps];
+        for (uint32_t t = 0; t < Taps; ++t) {
+            rows[t] = rowOf(t);
+            weights[t] = kernel[Taps - 1 - t];
+        }
+        for (; k + 16 <= length; k += 16) {
+            Lanes8 a = {}, b = {};
+            for (uint32_t t = 0; t < Taps; ++t) {
+                a += *reinterpret_cast<const Lanes8*>(rows[t] + k) * weights[t];
+                b += *reinterpret_cast<const Lanes8*>(rows[t] + k + 8) * weights[t];
+            }
+            *reinterpret_cast<Lanes8*>(sum + k) = a;
+            *reinterpret_cast<Lanes8*>(sum + k + 8) = b;
+        }
+    } else {
+        // Sixteen columns at a time, two vectors, the taps in order for each.
+        for (; k + 16 <= length; k += 16) {
+            Lanes8 a = {}, b = {};
+            for (uint32_t t = 0; t < taps; ++t) {
+                const float* from = rowOf(t) + k;
+                const float weight = kernel[taps - 1 - t];
+                a += *reinterpret_cast<const Lanes8*>(from) * weight;
+                b += *reinterpret_cast<const Lanes8*>(from + 8) * weight;
+            }
+            *reinterpret_cast<Lanes8*>(sum + k) = a;
+            *reinterpret_cast<Lanes8*>(sum + k + 8) = b;
+        }
+    }
+    std::fill(sum + k, sum + length, 0.0f);
+    for (uint32_t t = 0; t < taps && k < length; ++t) {
+        const float* __restrict from = rowOf(t);
+        const float weight = kernel[taps - 1 - t];
+        for (uint32_t c = k; c < length; ++c)
+            sum[c] += from[c] * weight;
+    }
+}
+
 QM_IO_KERNEL void VerticalSums(const float* source, uint32_t width, uint32_t height, uint32_t n, const float* kernel,
                                uint32_t y, uint32_t x0, uint32_t length, float* __restrict sum)
 {
-    const int64_t p = n / 2;
-    uint32_t k = 0;
-    // Sixteen columns at a time, two vectors, the taps in order for each.
-    for (; k + 16 <= length; k += 16) {
-        Lanes8 a = {}, b = {};
-        for (uint32_t t = 0; t < n; ++t) {
-            const int64_t row = std::clamp<int64_t>(int64_t(y) + t - p, 0, int64_t(height) - 1);
-            const float* from = source + size_t(row) * width + x0 + k;
-            const float weight = kernel[n - 1 - t];
-            a += *reinterpret_cast<const Lanes8*>(from) * weight;
-            b += *reinterpret_cast<const Lanes8*>(from + 8) * weight;
-        }
-        *reinterpret_cast<Lanes8*>(sum + k) = a;
-        *reinterpret_cast<Lanes8*>(sum + k + 8) = b;
-    }
-    std::fill(sum + k, sum + length, 0.0f);
-    for (uint32_t t = 0; t < n && k < length; ++t) {
-        const int64_t row = std::clamp<int64_t>(int64_t(y) + t - p, 0, int64_t(height) - 1);
-        const float* __restrict from = source + size_t(row) * width + x0;
-        const float weight = kernel[n - 1 - t];
-        for (uint32_t c = k; c < length; ++c)
-            sum[c] += from[c] * weight;
+    switch (n) {
+    case 3:
+        return VerticalSumsOf<3>(source, width, height, n, kernel, y, x0, length, sum);
+    case 5:
+        return VerticalSumsOf<5>(source, width, height, n, kernel, y, x0, length, sum);
+    case 7:
+        return VerticalSumsOf<7>(source, width, height, n, kernel, y, x0, length, sum);
+    case 9:
+        return VerticalSumsOf<9>(source, width, height, n, kernel, y, x0, length, sum);
+    default:
+        return VerticalSumsOf<0>(source, width, height, n, kernel, y, x0, length, sum);
     }
 }
 
@@ -177,8 +220,13 @@ bool Transpose(float* values, uint32_t width, uint32_t height)
     return true;
 }
 
-QM_IO_KERNEL void ConvolveRow(uint32_t n, float* out, uint32_t count, const float* in, const float* kernel)
+namespace {
+
+template <uint32_t Taps>
+[[gnu::always_inline]] inline void ConvolveRowOf(uint32_t n, float* out, uint32_t count, const float* in,
+                                                 const float* kernel)
 {
+    const uint32_t taps = Taps != 0 ? Taps : n;
     // Eight adjacent outputs at a time, each summed over the taps in the
     // same order as one output alone, so that the vector lanes give the
     // element-by-element result.
@@ -186,8 +234,8 @@ QM_IO_KERNEL void ConvolveRow(uint32_t n, float* out, uint32_t count, const floa
     uint32_t j = 0;
     for (; j + 2 * kLanes <= count; j += 2 * kLanes) {
         Lanes8 a = {}, b = {};
-        for (uint32_t t = 0; t < n; ++t) {
-            const float weight = kernel[n - 1 - t];
+        for (uint32_t t = 0; t < taps; ++t) {
+            const float weight = kernel[taps - 1 - t];
             const float* from = in + j + t;
             a += *reinterpret_cast<const Lanes8*>(from) * weight;
             b += *reinterpret_cast<const Lanes8*>(from + kLanes) * weight;
@@ -197,15 +245,33 @@ QM_IO_KERNEL void ConvolveRow(uint32_t n, float* out, uint32_t count, const floa
     }
     for (; j + kLanes <= count; j += kLanes) {
         Lanes8 a = {};
-        for (uint32_t t = 0; t < n; ++t)
-            a += *reinterpret_cast<const Lanes8*>(in + j + t) * kernel[n - 1 - t];
+        for (uint32_t t = 0; t < taps; ++t)
+            a += *reinterpret_cast<const Lanes8*>(in + j + t) * kernel[taps - 1 - t];
         *reinterpret_cast<Lanes8*>(out + j) = a;
     }
     for (; j < count; ++j) {
         float sum = 0.0f;
-        for (uint32_t t = 0; t < n; ++t)
-            sum += in[j + t] * kernel[n - 1 - t];
+        for (uint32_t t = 0; t < taps; ++t)
+            sum += in[j + t] * kernel[taps - 1 - t];
         out[j] = sum;
+    }
+}
+
+}  // namespace
+
+QM_IO_KERNEL void ConvolveRow(uint32_t n, float* out, uint32_t count, const float* in, const float* kernel)
+{
+    switch (n) {
+    case 3:
+        return ConvolveRowOf<3>(n, out, count, in, kernel);
+    case 5:
+        return ConvolveRowOf<5>(n, out, count, in, kernel);
+    case 7:
+        return ConvolveRowOf<7>(n, out, count, in, kernel);
+    case 9:
+        return ConvolveRowOf<9>(n, out, count, in, kernel);
+    default:
+        return ConvolveRowOf<0>(n, out, count, in, kernel);
     }
 }
 
@@ -214,9 +280,11 @@ namespace {
 // Output row y of the c x c convolution from the padded plane (rows of
 // paddedWidth), eight adjacent outputs at a time, each summed in the order
 // of one output alone.
-QM_IO_KERNEL void Convolve2DRow(const float* base, size_t paddedWidth, uint32_t width, uint32_t y, const float* kernel,
-                                uint32_t c, float* __restrict out)
+template <uint32_t Size>
+[[gnu::always_inline]] inline void Convolve2DRowOf(const float* base, size_t paddedWidth, uint32_t width, uint32_t y,
+                                                   const float* kernel, uint32_t size, float* __restrict out)
 {
+    const uint32_t c = Size != 0 ? Size : size;
     constexpr uint32_t kLanes = 8;
     uint32_t x = 0;
     for (; x + 2 * kLanes <= width; x += 2 * kLanes) {
@@ -253,6 +321,23 @@ QM_IO_KERNEL void Convolve2DRow(const float* base, size_t paddedWidth, uint32_t 
                 sum += weights[j] * row[-int64_t(j)];
         }
         out[x] = sum;
+    }
+}
+
+QM_IO_KERNEL void Convolve2DRow(const float* base, size_t paddedWidth, uint32_t width, uint32_t y, const float* kernel,
+                                uint32_t c, float* __restrict out)
+{
+    switch (c) {
+    case 3:
+        return Convolve2DRowOf<3>(base, paddedWidth, width, y, kernel, c, out);
+    case 5:
+        return Convolve2DRowOf<5>(base, paddedWidth, width, y, kernel, c, out);
+    case 7:
+        return Convolve2DRowOf<7>(base, paddedWidth, width, y, kernel, c, out);
+    case 9:
+        return Convolve2DRowOf<9>(base, paddedWidth, width, y, kernel, c, out);
+    default:
+        return Convolve2DRowOf<0>(base, paddedWidth, width, y, kernel, c, out);
     }
 }
 
