@@ -15,7 +15,21 @@
 struct ChildRun {
     double milliseconds;
     double peakMiB;
+    // The peak of the side's own timed part over what was resident when it
+    // began, as the side measured it (ChildStepPeakMiB); negative when it
+    // measured none.
+    double stepPeakMiB = -1;
 };
+
+// Set by a side in its child to the peak memory of its timed part over what
+// was resident when the part began (bench_peak_memory.h), in MiB: the whole
+// child's peak also holds what the side built before it (a program's
+// windows, say), which the other side may not need for the same work.
+inline double& ChildStepPeakMiB()
+{
+    static double value = -1;
+    return value;
+}
 
 // A side that times its own work (its set-up left out) answers the
 // milliseconds of that work, or a negative number on failure, which ends
@@ -38,18 +52,20 @@ inline ChildRun RunTimedInChild(const std::function<double()>& side)
         const double took = side();
         if (took < 0)
             _exit(3);
-        _exit(write(channel[1], &took, sizeof took) == sizeof took ? 0 : 2);
+        const double sent[2] = {took, ChildStepPeakMiB()};
+        _exit(write(channel[1], sent, sizeof sent) == sizeof sent ? 0 : 2);
     }
     close(channel[1]);
-    double took = 0;
-    const bool got = read(channel[0], &took, sizeof took) == sizeof took;
+    double received[2] = {0, -1};
+    const bool got = read(channel[0], received, sizeof received) == sizeof received;
+    const double took = received[0];
     close(channel[0]);
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("a side failed");
-    return {took, usage.ru_maxrss / 1024.0};
+    return {took, usage.ru_maxrss / 1024.0, received[1]};
 }
 
 // The side returns false on failure, which ends the benchmark; its whole

@@ -12,8 +12,10 @@
 // Each side runs in a child process of its own (best of three), so its
 // peak memory is its own; the timed part is the click and what it does,
 // not the dialog's creation. Prints both times, the ratio (ours / DCMTK;
-// below 1 means ours is faster) and both peaks. dcmqrscp cannot hold more
-// than 500 studies, so the answers are one series' images.
+// below 1 means ours is faster) and both peaks, and for the View each
+// side's peak over what was resident before its timed part (ours has the
+// program's main dialog by then, which the peer has no need of). dcmqrscp
+// cannot hold more than 500 studies, so the answers are one series' images.
 //   bench_query_page [answers (10000)] [images (500)]
 #include <unistd.h>
 
@@ -36,6 +38,7 @@
 
 #include "../main/pages/tests/query_page_driving.h"
 #include "bench_child_run.h"
+#include "bench_peak_memory.h"
 #include "configuration/data_sources.h"
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
@@ -309,10 +312,13 @@ double OursView(int port, int images)
         std::fprintf(stderr, "ours: the study row of the viewed patient was not shown\n");
         return -1;
     }
+    ResetPeakMemory();
+    const long resident = PeakKibSinceReset();
     const auto start = Clock::now();
     qm::test::PressButton(world.Page().GetViewButton());
     const INT_PTR shown = world.Dialog().GetCurrentImages().GetCount();
     const double took = MsSince(start);
+    ChildStepPeakMiB() = static_cast<double>(PeakKibSinceReset() - resident) / 1024.0;
     if (world.Dialog().GetCurrentPageId() != CPageViewImages::IDD || shown != images || !world.Ready()) {
         std::fprintf(stderr, "ours: page %u with %d of %d images\n", world.Dialog().GetCurrentPageId(),
                      static_cast<int>(shown), images);
@@ -350,6 +356,8 @@ double DcmtkView(int port, int images)
 {
     const fs::path folder = fs::temp_directory_path() / ("qm-bench-query-page-get-" + std::to_string(::getpid()));
     fs::create_directories(folder);
+    ResetPeakMemory();
+    const long resident = PeakKibSinceReset();
     const auto start = Clock::now();
     StoringScu scu(folder);
     scu.setAETitle("DCMBENCH");
@@ -375,6 +383,7 @@ double DcmtkView(int port, int images)
         scu.releaseAssociation();
     }
     const double took = MsSince(start);
+    ChildStepPeakMiB() = static_cast<double>(PeakKibSinceReset() - resident) / 1024.0;
     const int stored = scu.stored;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
@@ -436,6 +445,10 @@ int main(int argc, char** argv)
                 "%.1f MiB, DCMTK %.1f MiB\n",
                 images, oursView.milliseconds, dcmtkView.milliseconds, oursView.milliseconds / dcmtkView.milliseconds,
                 oursView.peakMiB, dcmtkView.peakMiB);
+    // Ours builds the program's main dialog before the click, which the
+    // peer has no need of: the View's own memory is its peak over that.
+    std::printf("  peak memory of the View over what was resident before it: ours %.1f MiB, DCMTK %.1f MiB\n",
+                oursView.stepPeakMiB, dcmtkView.stepPeakMiB);
     archive.Stop();
     std::error_code ignored;
     fs::remove_all(root, ignored);
