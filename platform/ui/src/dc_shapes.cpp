@@ -235,13 +235,13 @@ QPainterPath BalancedOutline(const QPainterPath& outline)
     return balanced;
 }
 
-// Strokes a long polyline with the painter's wide solid pen through the
-// balanced outline; false where Qt's own stroke must draw it (a short line,
-// a thin, cosmetic or styled pen, antialiasing, another engine or a turned
-// or scaled painter, and coordinates far enough out that Qt clips them).
+// Whether a long polyline under the painter's pen is stroked through the
+// balanced outline; not where Qt's own stroke must draw it (a short line, a
+// thin, cosmetic or styled pen, antialiasing, another engine or a turned or
+// scaled painter, and coordinates far enough out that Qt clips them).
 // Mitred joins are left to Qt too: the painter's stroke of them is not the
 // path stroker's.
-bool StrokeBalanced(QPainter& p, const QPolygon& poly)
+bool StrokesBalanced(const QPainter& p, const QPolygon& poly)
 {
     const QPen pen = p.pen();
     if (poly.size() < kBalancedFromPoints || pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.widthF() <= 1
@@ -251,16 +251,22 @@ bool StrokeBalanced(QPainter& p, const QPolygon& poly)
         return false;
     const QRect bounds = poly.boundingRect().translated(p.transform().map(QPoint(0, 0)));
     constexpr int kReach = 1 << 20;
-    if (bounds.left() < -kReach || bounds.top() < -kReach || bounds.right() > kReach || bounds.bottom() > kReach
-        || pen.widthF() > kReach)
-        return false;
+    return bounds.left() >= -kReach && bounds.top() >= -kReach && bounds.right() <= kReach
+           && bounds.bottom() <= kReach && pen.widthF() <= kReach;
+}
+
+// The stroke of the polyline, back to its first point when closed, as
+// Qt's pen would draw it.
+void StrokeBalanced(QPainter& p, const QPolygon& poly, bool closed)
+{
     QPainterPath line;
     line.moveTo(poly.first());
     for (int i = 1; i < poly.size(); ++i)
         line.lineTo(poly.at(i));
-    const QPainterPath outline = QPainterPathStroker(pen).createStroke(line);
-    p.fillPath(BalancedOutline(outline), pen.brush());
-    return true;
+    if (closed)
+        line.lineTo(poly.first());
+    const QPainterPath outline = QPainterPathStroker(p.pen()).createStroke(line);
+    p.fillPath(BalancedOutline(outline), p.pen().brush());
 }
 
 }  // namespace
@@ -481,7 +487,9 @@ BOOL CDC::Polyline(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
     return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
-        if (!StrokeBalanced(p, poly))
+        if (StrokesBalanced(p, poly))
+            StrokeBalanced(p, poly, false);
+        else
             p.drawPolyline(poly);
     });
 }
@@ -527,7 +535,18 @@ BOOL CDC::Polygon(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
     Qt::FillRule rule = m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) { p.drawPolygon(poly, rule); });
+    return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
+        if (!StrokesBalanced(p, poly)) {
+            p.drawPolygon(poly, rule);
+            return;
+        }
+        // Qt fills the inside, then strokes the outline over it.
+        const QPen pen = p.pen();
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(poly, rule);
+        p.setPen(pen);
+        StrokeBalanced(p, poly, true);
+    });
 }
 
 BOOL CDC::PolyPolygon(const POINT* points, const INT* counts, int polygons)

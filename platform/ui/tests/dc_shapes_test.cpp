@@ -429,10 +429,11 @@ TEST(DcShapesTest, MappingModes)
     EXPECT_EQ(t.dc.GetWindowExt(), CSize(1, 1));
 }
 
-// A long polyline under a wide pen (a pencil label's stroke) draws, pixel for
-// pixel, what Qt's own stroke of the same pen draws, for every cap and join
-// and for strokes that zigzag, double back, repeat points, close on their
-// start or run off the bitmap.
+// A long polyline or polygon under a wide pen (a pencil label's stroke,
+// open or closed) draws, pixel for pixel, what Qt's own drawing with the
+// same pen and brush draws, for every cap and join and for strokes that
+// zigzag, double back, repeat points, close on their start or run off the
+// bitmap.
 TEST(DcShapesTest, LongWidePolylinesDrawAsQtsOwnStroke)
 {
     struct Pen {
@@ -473,13 +474,26 @@ TEST(DcShapesTest, LongWidePolylinesDrawAsQtsOwnStroke)
             walk.push_back(walk.front());  // closes on its start
         strokes.push_back(walk);
     }
+    // Closed: Polygon fills the inside (in either fill mode, or not at all
+    // under the null brush) and strokes the outline back to the first point.
+    enum class Shape { Polyline, Hollow, Alternate, Winding };
     for (const Pen& pen : pens) {
-        for (size_t i = 0; i < strokes.size(); ++i) {
-            const std::vector<POINT>& points = strokes[i];
+        for (size_t i = 0; i < strokes.size() * 4; ++i) {
+            const std::vector<POINT>& points = strokes[i % strokes.size()];
+            const auto shape = static_cast<Shape>(i / strokes.size());
             TestCanvas ours(300, 200);
             CPen gdi(pen.style, pen.width, RGB(200, 40, 90));
+            CBrush fill(RGB(30, 160, 60));
             ours.dc.SelectObject(&gdi);
-            ASSERT_TRUE(ours.dc.Polyline(points.data(), static_cast<int>(points.size())));
+            if (shape == Shape::Hollow)
+                ours.dc.SelectStockObject(NULL_BRUSH);
+            else
+                ours.dc.SelectObject(&fill);
+            ours.dc.SetPolyFillMode(shape == Shape::Winding ? WINDING : ALTERNATE);
+            if (shape == Shape::Polyline)
+                ASSERT_TRUE(ours.dc.Polyline(points.data(), static_cast<int>(points.size())));
+            else
+                ASSERT_TRUE(ours.dc.Polygon(points.data(), static_cast<int>(points.size())));
 
             QImage expected(300, 200, qm::ui::BitmapImage(ours.bitmap)->format());
             expected.fill(Qt::white);
@@ -489,17 +503,22 @@ TEST(DcShapesTest, LongWidePolylinesDrawAsQtsOwnStroke)
                 QPolygon polygon;
                 for (const POINT& point : points)
                     polygon << QPoint(point.x, point.y);
-                painter.drawPolyline(polygon);
+                if (shape == Shape::Polyline) {
+                    painter.drawPolyline(polygon);
+                } else {
+                    painter.setBrush(shape == Shape::Hollow ? QBrush(Qt::NoBrush) : QBrush(QColor(30, 160, 60)));
+                    painter.drawPolygon(polygon, shape == Shape::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+                }
             }
             int drawn = 0;
             for (int y = 0; y < 200; ++y)
                 for (int x = 0; x < 300; ++x) {
                     const QRgb want = expected.pixel(x, y);
                     ASSERT_EQ(ours.Device(x, y), RGB(qRed(want), qGreen(want), qBlue(want)))
-                        << "pen " << pen.width << ", stroke " << i << " at " << x << ", " << y;
+                        << "pen " << pen.width << ", shape " << i << " at " << x << ", " << y;
                     drawn += want != qRgb(255, 255, 255);
                 }
-            EXPECT_GT(drawn, 500) << "pen " << pen.width << ", stroke " << i;
+            EXPECT_GT(drawn, 500) << "pen " << pen.width << ", shape " << i;
         }
     }
 }
