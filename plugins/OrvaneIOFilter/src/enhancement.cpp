@@ -70,6 +70,13 @@ QM_IO_KERNEL void SamplesOf(const float* __restrict values, uint16_t* __restrict
     }
 }
 
+// A row of samples as plane values, each divided by m.
+QM_IO_KERNEL void ValuesOf(const uint16_t* __restrict row, float* __restrict values, uint32_t width, float m)
+{
+    for (uint32_t x = 0; x < width; ++x)
+        values[x] = static_cast<float>(row[x]) / m;
+}
+
 }  // namespace
 
 uint32_t HalvedValue(uint32_t n) { return n / 2 > 1 ? n / 2 : 1; }
@@ -264,9 +271,7 @@ COIPImage16Bit* EnhanceImage16(const COIPImage16Bit* image, const Settings& sett
     float* values = plane.data();
     COIPImage16Bit* target = result.get();
     FastImaging::ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
-        const uint16_t* row = target->GetRow(static_cast<LONG>(y));
-        for (uint32_t x = 0; x < width; ++x)
-            values[size_t(y) * width + x] = static_cast<float>(row[x]) / m;
+        ValuesOf(target->GetRow(static_cast<LONG>(y)), values + size_t(y) * width, width, m);
     });
     if (count && !EnhancePlane(values, width, height, MakeParameters(settings, stamp))) {
         OutOfMemory();

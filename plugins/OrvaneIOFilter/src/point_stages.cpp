@@ -25,6 +25,19 @@ uint64_t PixelCount(float value)
     return static_cast<uint64_t>(value);
 }
 
+// The compression histogram's bin of each value: a position is at most
+// about n + 1/2 (the values lie between the extremes), so its whole part is
+// that of a 32-bit conversion.
+QM_IO_KERNEL void CompressionBins(const float* __restrict values, size_t length, float binCount, float min,
+                                  float range, uint32_t lastBin, uint32_t* __restrict index)
+{
+    for (size_t k = 0; k < length; ++k) {
+        const float position = binCount * (values[k] - min) / range + 0.5f;
+        const uint32_t whole = position > 0.0f ? static_cast<uint32_t>(static_cast<int32_t>(position)) : 0;
+        index[k] = whole > lastBin ? lastBin : whole;
+    }
+}
+
 }  // namespace
 
 void ApplyGamma(float* values, size_t count, float gamma)
@@ -72,19 +85,13 @@ Compression FindCompression(const float* values, size_t count, float blackFracti
             const size_t end = part.end();
             std::vector<uint32_t> tables(4 * bins, 0);
             uint32_t* __restrict table = tables.data();
-            // The bins of a stretch of values first, a vectorised loop: a
-            // position is at most about n + 1/2 (the values lie between the
-            // extremes), so its whole part is that of a 32-bit conversion.
+            // The bins of a stretch of values first, a vectorised loop.
             constexpr size_t kStretch = 256;
             uint32_t index[kStretch];
             const uint32_t lastBin = n - 1;
             for (size_t first = part.begin(); first < end; first += kStretch) {
                 const size_t length = std::min(kStretch, end - first);
-                for (size_t k = 0; k < length; ++k) {
-                    const float position = binCount * (from[first + k] - min) / range + 0.5f;
-                    const uint32_t whole = position > 0.0f ? static_cast<uint32_t>(static_cast<int32_t>(position)) : 0;
-                    index[k] = whole > lastBin ? lastBin : whole;
-                }
+                CompressionBins(from + first, length, binCount, min, range, lastBin, index);
                 size_t k = 0;
                 for (; k + 4 <= length; k += 4) {
                     ++table[index[k]];
