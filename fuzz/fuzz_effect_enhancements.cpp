@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Ko/Ko.h"
+#include "fuzz_window_size.h"
 
 namespace {
 
@@ -25,12 +26,7 @@ uint32_t Word(const uint8_t* p)
     return v;
 }
 
-// Mostly small sizes, now and then a huge one.
-uint32_t Size(const uint8_t* p)
-{
-    const uint32_t v = Word(p);
-    return v % 16 == 0 ? v : v % 24;
-}
+uint32_t Size(const uint8_t* p) { return qm::fuzz::WindowSize(Word(p)); }
 
 Ko::Variant Number(uint8_t kind, const uint8_t* p)
 {

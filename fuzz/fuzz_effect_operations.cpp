@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "fuzz_window_size.h"
 #include "koeffects/operations.h"
 
 namespace {
@@ -22,8 +23,7 @@ uint32_t Size(const uint8_t* p)
 {
     uint32_t v;
     std::memcpy(&v, p, 4);
-    // Mostly small windows, now and then a huge one.
-    return v % 16 == 0 ? v : v % 24;
+    return qm::fuzz::WindowSize(v);
 }
 
 }  // namespace
