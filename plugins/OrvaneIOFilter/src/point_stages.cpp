@@ -159,7 +159,22 @@ QM_IO_KERNEL void Greys(const float* __restrict values, size_t count, uint8_t* _
         grey[i] = GreyOf(values[i]);
 }
 
-// out[x] for 0 < x < width - 1: the median of the cross about row[x].
+// out[x] for 0 < x < width - 1: the median of the cross about row[x], the
+// third smallest of the five, from a branch-free network: the larger of the
+// two pairs' smaller values and the smaller of their larger ones bound it,
+// and it is the centre's median with those two. Planes hold no NaN.
+QM_IO_KERNEL void CrossMedianRow(const float* __restrict above, const float* __restrict row,
+                                 const float* __restrict below, uint32_t width, float* __restrict out)
+{
+    for (uint32_t x = 1; x + 1 < width; ++x) {
+        const float up = above[x], left = row[x - 1], centre = row[x], right = row[x + 1], down = below[x];
+        const float low = std::max(std::min(up, left), std::min(right, down));
+        const float high = std::min(std::max(up, left), std::max(right, down));
+        out[x] = std::max(std::min(low, high), std::min(std::max(low, high), centre));
+    }
+}
+
+// The same network on greys.
 QM_IO_KERNEL void CrossMedianGreyRow(const uint8_t* __restrict above, const uint8_t* __restrict row,
                                      const uint8_t* __restrict below, uint32_t width, uint8_t* __restrict out)
 {
@@ -227,28 +242,35 @@ bool CrossMedian(float* plane, uint32_t width, uint32_t height)
 {
     if (width < 3 || height < 3)
         return true;
-    // The inside rows' medians go to a buffer of their own (the rows above
-    // and below must still be read as they were), then back over the inside;
-    // the border keeps its values. The median of the five, the third
-    // smallest, comes from a branch-free network: the larger of the two
-    // pairs' smaller values and the smaller of their larger ones bound it,
-    // and it is the centre's median with those two. Planes hold no NaN.
+    // The rows above and below must still be read as they were, and the
+    // border keeps its values. A plane of little work goes row by row on
+    // the calling thread, the row above and the row itself kept as they
+    // were in two rows of their own and each row's medians written in
+    // place; on the workers the inside rows' medians go to a buffer of
+    // their own, then back over the inside.
+    if (!WorthTheWorkers(size_t(width) * height)) {
+        AlignedBuffer<float> kept(2 * uint64_t(width), kMaxWorkingBytes);
+        if (!kept)
+            return false;
+        float* above = kept.data();
+        float* current = above + width;
+        std::copy(plane, plane + width, above);
+        for (uint32_t y = 1; y + 1 < height; ++y) {
+            float* row = plane + size_t(y) * width;
+            std::copy(row, row + width, current);
+            CrossMedianRow(above, current, row + width, width, row);
+            std::swap(above, current);
+        }
+        return true;
+    }
     const uint64_t inside = uint64_t(width) * (height - 2);
     AlignedBuffer<float> medians(inside, kMaxWorkingBytes);
     if (!medians)
         return false;
     float* target = medians.data();
     ForEachRow(uint32_t(1), height - 1, width, [&](uint32_t y) {
-        const float* __restrict above = plane + size_t(y - 1) * width;
-        const float* __restrict row = plane + size_t(y) * width;
-        const float* __restrict below = plane + size_t(y + 1) * width;
-        float* __restrict out = target + size_t(y - 1) * width;
-        for (uint32_t x = 1; x + 1 < width; ++x) {
-            const float up = above[x], left = row[x - 1], centre = row[x], right = row[x + 1], down = below[x];
-            const float low = std::max(std::min(up, left), std::min(right, down));
-            const float high = std::min(std::max(up, left), std::max(right, down));
-            out[x] = std::max(std::min(low, high), std::min(std::max(low, high), centre));
-        }
+        const float* row = plane + size_t(y) * width;
+        CrossMedianRow(row - width, row, row + width, width, target + size_t(y - 1) * width);
     });
     ForEachRow(uint32_t(1), height - 1, width, [&](uint32_t y) {
         std::copy(target + size_t(y - 1) * width + 1, target + size_t(y) * width - 1, plane + size_t(y) * width + 1);
