@@ -69,18 +69,37 @@ QM_IO_KERNEL Extremes ScanExtremes(const float* __restrict v, size_t count, Extr
 {
     size_t i = 0;
     // Written as vectors: the compiler did not turn the eight lanes' scalar
-    // selects into vector ones. Each lane keeps v < low ? v : low, as before.
+    // selects into vector ones. Each lane keeps v < low ? v : low, as before,
+    // four vectors of lanes in turn so that the selects do not wait on one
+    // another; they are joined the same way. No NaN is ever taken, and the
+    // extremes' values do not depend on the order in which they are met:
+    // only the sign of a zero minimum could, looked up below.
     const float l = e.low, h = e.high;
-    Floats8 lows = {l, l, l, l, l, l, l, l}, highs = {h, h, h, h, h, h, h, h};
+    Floats8 lows[4], highs[4];
+    for (int k = 0; k < 4; ++k) {
+        lows[k] = Floats8{l, l, l, l, l, l, l, l};
+        highs[k] = Floats8{h, h, h, h, h, h, h, h};
+    }
+    for (; i + 32 <= count; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            Floats8 x;
+            std::memcpy(&x, v + i + 8 * k, sizeof x);
+            lows[k] = x < lows[k] ? x : lows[k];
+            highs[k] = x > highs[k] ? x : highs[k];
+        }
     for (; i + 8 <= count; i += 8) {
         Floats8 x;
         std::memcpy(&x, v + i, sizeof x);
-        lows = x < lows ? x : lows;
-        highs = x > highs ? x : highs;
+        lows[0] = x < lows[0] ? x : lows[0];
+        highs[0] = x > highs[0] ? x : highs[0];
+    }
+    for (int k = 1; k < 4; ++k) {
+        lows[0] = lows[k] < lows[0] ? lows[k] : lows[0];
+        highs[0] = highs[k] > highs[0] ? highs[k] : highs[0];
     }
     float low[8], high[8];
-    std::memcpy(low, &lows, sizeof low);
-    std::memcpy(high, &highs, sizeof high);
+    std::memcpy(low, &lows[0], sizeof low);
+    std::memcpy(high, &highs[0], sizeof high);
     Extremes found = e;
     for (int k = 0; k < 8; ++k) {
         found.low = low[k] < found.low ? low[k] : found.low;
