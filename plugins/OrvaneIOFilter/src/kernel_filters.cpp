@@ -437,8 +437,12 @@ bool AdjustNoise(float* plane, uint32_t width, uint32_t height, uint32_t n)
         return false;
     if (!HorizontalPass(plane, width, height, n, kernel.data(), rows.data()))
         return false;
-    VerticalPass(rows.data(), width, height, n, kernel.data(), [plane](size_t at, const float* sum, uint32_t length) {
-        std::copy(sum, sum + length, plane + at);
+    // The column sums go straight to the plane, which they do not read.
+    const float* source = rows.data();
+    ForEachRow(uint32_t(0), height, width, [&](uint32_t y) {
+        for (uint32_t x0 = 0; x0 < width; x0 += kVerticalBlock)
+            VerticalSums(source, width, height, n, kernel.data(), y, x0, std::min(kVerticalBlock, width - x0),
+                         plane + size_t(y) * width + x0);
     });
     return true;
 }
