@@ -274,6 +274,17 @@ std::span<const uint8_t> Image::FrameBytes(uint32_t index) const
     return {bytes, length};
 }
 
+void Image::ReleaseFrameBytes(std::span<const uint8_t> bytes) const noexcept
+{
+    for (const ko::dicom::fragment& piece : m_pixels->Value().span<ko::dicom::fragment>()) {
+        if (piece.source() && bytes.data() >= piece.data() &&
+            bytes.data() + bytes.size() <= piece.data() + piece.size()) {
+            piece.source()->release(bytes.data(), bytes.size());
+            return;
+        }
+    }
+}
+
 ko::pixel_buffer Image::DecodeFrame(uint32_t index)
 {
     const std::span<const uint8_t> selected = FrameBytes(index);
@@ -281,6 +292,7 @@ ko::pixel_buffer Image::DecodeFrame(uint32_t index)
     const size_t length = selected.size();
     m_decoder->Open(bytes, length);
     ko::pixel_buffer frame = m_decoder->DecodeFrame(0);
+    ReleaseFrameBytes(selected);
 
     const uint32_t model = pf::ColorModelOf(m_format);
     if ((model == pf::Grey || model == pf::Indexed) && pf::SampleTypeOf(m_format) == pf::Signed) {
@@ -386,6 +398,7 @@ bool Image::StoredRange(uint32_t index, double& low, double& high, ko::pixel_buf
         if (bytes.size() < count * (bits / 8))
             return false;
         SampleRange(bytes.data(), count, bits, pf::SampleTypeOf(m_format) == pf::Signed, m_highBit, low, high);
+        ReleaseFrameBytes(bytes);
         return true;
     }
     decoded = DecodeFrame(index);
@@ -409,7 +422,9 @@ ko::pixel_buffer Image::DisplayByTable(uint32_t index, Ko::IEffectPipeline* pipe
         const uint32_t bits = pf::BitsPerSample(m_format);
         const ko::codec::frame_info info = m_decoder->GetFrameInfo();
         const std::vector<float> table = DisplayTable(pipeline, bits, isSigned, m_highBit, min, max);
-        return MapThroughTable(bytes.data(), bits, m_width, m_height, info.dpiX, info.dpiY, table);
+        ko::pixel_buffer shown = MapThroughTable(bytes.data(), bits, m_width, m_height, info.dpiX, info.dpiY, table);
+        ReleaseFrameBytes(bytes);
+        return shown;
     }
     if (!decoded.pixels)
         decoded = DecodeFrame(index);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Ko/DicomFile.h"
+#include "Ko/DicomImage.h"
 #include "kodicom/dataset.h"
 #include "part10_support.h"
 #include "testsupport/isolated_folders.h"
@@ -238,6 +239,80 @@ TEST(MappedFiles, HeldDatasetsKeepNoPagesOfTheirFilesResidentAfterReadWriteAndCo
     for (size_t i : {size_t{0}, size_t{12345}, pixels / 2, pixels - 1})
         EXPECT_EQ(values[i], static_cast<uint8_t>(i * 7)) << i;
     EXPECT_TRUE(PixelsOf(dataset.Get()) == PixelsOf(again.Get()));  // other files: by their bytes
+}
+
+std::string Le16(uint16_t value)
+{
+    return std::string{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+}
+
+// A 12-bit grey image of side x side native samples with a window.
+std::string GreyImageBytes(uint16_t side)
+{
+    std::string pixels(size_t{side} * side * 2, '\0');
+    for (size_t i = 0; i < pixels.size() / 2; ++i) {
+        pixels[i * 2] = static_cast<char>(i * 7);
+        pixels[i * 2 + 1] = static_cast<char>((i >> 8) & 0x0F);
+    }
+    Bytes body;
+    body.Ex(0x00280002, "US", Le16(1))
+        .Ex(0x00280004, "CS", "MONOCHROME2 ")
+        .Ex(0x00280010, "US", Le16(side))
+        .Ex(0x00280011, "US", Le16(side))
+        .Ex(0x00280100, "US", Le16(16))
+        .Ex(0x00280101, "US", Le16(12))
+        .Ex(0x00280102, "US", Le16(11))
+        .Ex(0x00280103, "US", Le16(0))
+        .Ex(0x00281050, "DS", "2048")
+        .Ex(0x00281051, "DS", "4096")
+        .Ex(0x7FE00010, "OW", pixels);
+    return Part10("1.2.840.10008.1.2.1", body.data);
+}
+
+// The first `count` bytes of the dataset's first frame, as the image gives
+// it bare or through its presentation state.
+std::string FrameStart(Ko::Dicom::IDataset* dataset, bool presented, size_t count)
+{
+    Ko::Handle<Ko::Dicom::IImage> image;
+    EXPECT_EQ(dataset->GetImage(image.ReleaseAndGetAddressOf()), S_OK);
+    if (!image)
+        return {};
+    Ko::Handle<Ko::Dicom::IPresentationState> state;
+    if (presented) {
+        EXPECT_EQ(image->CreatePresentationState(state.ReleaseAndGetAddressOf()), S_OK);
+    }
+    const UINT flags = presented ? UINT{Ko::Dicom::PresentationAll} : UINT{0};
+    Ko::Handle<Ko::IBitmap> frame;
+    EXPECT_EQ(image->GetFrame(0, state.Get(), flags, frame.ReleaseAndGetAddressOf()), S_OK);
+    if (!frame || !frame->GetPixels())
+        return {};
+    return std::string(reinterpret_cast<const char*>(frame->GetPixels()), count);
+}
+
+// An image shown keeps the frame decoded from its file, not the file's
+// pages: decoding the frame, bare or through the display transforms,
+// leaves none of them resident, and gives what the same bytes read into
+// memory give.
+TEST(MappedFiles, DecodingAHeldImagesFrameKeepsNoPagesOfItsFileResident)
+{
+    qm::test::TempFolder folder;
+    const uint16_t side = 512;
+    const std::string bytes = GreyImageBytes(side);
+    const fs::path file = folder / "grey.dcm";
+    Store(file, bytes);
+    (void)Slurp(file);
+    Ko::Handle<Ko::Dicom::IDataset> inMemory;
+    ASSERT_EQ(Ko_ReadDicomDataset(bytes.data(), static_cast<UINT>(bytes.size()), inMemory.ReleaseAndGetAddressOf()),
+              S_OK);
+    for (const bool presented : {false, true}) {
+        auto dataset = ReadFile(file);
+        const uint8_t* data = PixelsOf(dataset.Get()).data();
+        ASSERT_NE(PixelsOf(dataset.Get()).source(), nullptr);
+        const std::string shown = FrameStart(dataset.Get(), presented, side);
+        EXPECT_LE(ResidentKibOfMappingAt(data), 8) << presented;
+        ASSERT_EQ(shown.size(), side);
+        EXPECT_TRUE(shown == FrameStart(inMemory.Get(), presented, side)) << presented;
+    }
 }
 
 // The shortcut for one place of one file never passes off other bytes as

@@ -71,6 +71,11 @@ private:
     static uint32_t FrameCountOption(const ko::codec::basic_codec& codec);
     // The bytes of one frame: a run of the native fragment or a whole fragment.
     std::span<const uint8_t> FrameBytes(uint32_t index) const;
+    // Frame bytes just read through (decoded, ranged, mapped through a
+    // table): where they lie in a file's view, its pages under them need not
+    // stay resident while the dataset is held (mapped_source::release); an
+    // image shown keeps the frame made from them, not these.
+    void ReleaseFrameBytes(std::span<const uint8_t> bytes) const noexcept;
     // The decoded frame with sign extension and palette applied.
     ko::pixel_buffer DecodeFrame(uint32_t index);
     // True for uncompressed grey samples of 8 or 16 bits, one per pixel, whose
