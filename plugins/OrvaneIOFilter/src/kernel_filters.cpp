@@ -48,12 +48,6 @@ QM_IO_KERNEL void AddRun(float* __restrict out, const float* __restrict sum, siz
         out[i] = sum[i] + out[i];
 }
 
-void Clamp01(float* values, size_t count)
-{
-    ForEachPart(tbb::blocked_range<size_t>(0, count, kElementGrain), count,
-                [=](const tbb::blocked_range<size_t>& r) { CutRun(values + r.begin(), r.size()); });
-}
-
 // The padded plane's size, 0 when it cannot be asked for.
 uint64_t PaddedCount(uint32_t width, uint32_t height, uint32_t p)
 {
@@ -343,7 +337,12 @@ QM_IO_KERNEL void Convolve2DRow(const float* base, size_t paddedWidth, uint32_t 
 
 }  // namespace
 
-bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kernel, uint32_t c)
+namespace {
+
+// The c x c convolution of the plane, each row cut to [0, 1] as soon as it
+// is made when `cut` is set (the post sharpening's cut, without a pass of
+// its own).
+bool ConvolveSquare(float* plane, uint32_t width, uint32_t height, const float* kernel, uint32_t c, bool cut)
 {
     const uint32_t p = c / 2;
     const uint64_t paddedCount = PaddedCount(width, height, p);
@@ -354,9 +353,20 @@ bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kern
     const size_t paddedWidth = size_t(width) + 2 * p;
     const float* base = padded.data();
     // A row costs c × c operations a sample: rows in tasks of that many fewer.
-    ForEachRow(uint32_t(0), height, size_t(width) * c * c,
-               [&](uint32_t y) { Convolve2DRow(base, paddedWidth, width, y, kernel, c, plane + size_t(y) * width); });
+    ForEachRow(uint32_t(0), height, size_t(width) * c * c, [&](uint32_t y) {
+        float* row = plane + size_t(y) * width;
+        Convolve2DRow(base, paddedWidth, width, y, kernel, c, row);
+        if (cut)
+            CutRun(row, width);
+    });
     return true;
+}
+
+}  // namespace
+
+bool Convolve2D(float* plane, uint32_t width, uint32_t height, const float* kernel, uint32_t c)
+{
+    return ConvolveSquare(plane, width, height, kernel, c, false);
 }
 
 void MakeDefinitionKernel(uint32_t n, float* kernel, float a)
@@ -491,10 +501,7 @@ bool PostSharpen(float* plane, uint32_t width, uint32_t height, uint32_t c, floa
     const float s = static_cast<float>(-1.0 - q);
     if (!MakePostSharpenKernel(kernel.data(), c, c, s, q))
         return true;
-    if (!Convolve2D(plane, width, height, kernel.data(), c))
-        return false;
-    Clamp01(plane, uint64_t(width) * height);
-    return true;
+    return ConvolveSquare(plane, width, height, kernel.data(), c, true);
 }
 
 }  // namespace FastImaging
