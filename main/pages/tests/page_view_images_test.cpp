@@ -3,9 +3,14 @@
 // button, and the command lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 
+#include "imaging/reduced_copy.h"
 #include "imaging_ui/thumbnail_button.h"
+#include "imaging_ui/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_entry.h"
 #include "page_fixture.h"
 #include "page_test_files.h"
 #include "pages/retrieved_images_commands.h"
@@ -166,6 +171,44 @@ TEST_F(RetrievedImagesPage, RealFilesShowAndClicksSelect)
 
     if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
         EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(dialog.get(), std::string(docs) + "/retrieved-images-page.png"));
+    }
+}
+
+// Whether the two images are the same picture: size, depth and every byte
+// of their pixels.
+bool SamePicture(const COIPImage* a, const COIPImage* b)
+{
+    return a && b && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight() &&
+           a->GetBitsPerPixel() == b->GetBitsPerPixel() && a->GetImageBytes() == b->GetImageBytes() &&
+           std::equal(a->GetPixels(), a->GetPixels() + a->GetImageBytes(), b->GetPixels());
+}
+
+// Each shown image's entry in the strip is its frame's picture reduced for
+// the strip through the 256-pixel thumbnail, whatever its size; an image
+// that fits that side holds no thumbnail copy of its own beside its image
+// and the strip's (a page of hundreds of small images held them all), one
+// larger keeps its reduced one.
+TEST_F(RetrievedImagesPage, TheStripShowsEachFramesThumbnailAndSmallImagesKeepNoCopyOfTheirOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    const std::vector<std::pair<DWORD, DWORD>> sizes = {{64, 48}, {128, 128}, {256, 200}, {257, 100}, {700, 500}};
+    for (size_t i = 0; i < sizes.size(); ++i)
+        Images().Add(qm::test::MakeImageWrapper(static_cast<int>(i + 1), sizes[i].first, sizes[i].second));
+    CPageViewImages& page = Show(TRUE);
+    COIPThumbnailCtrl& strip = page.GetThumbnails();
+    ASSERT_EQ(strip.GetEntryCount(), static_cast<int>(sizes.size()));
+    const auto side = static_cast<uint32_t>(std::max(0, strip.GetThumbnailSize()));
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        CKoDicomImageWrapper* wrapper = Images()[static_cast<INT_PTR>(i)];
+        const int entry = EntryOf(page, wrapper);
+        ASSERT_GE(entry, 0) << i;
+        CKoDicomImageWrapperIObject* frame = wrapper->GetFrame(0);
+        ASSERT_NE(frame, nullptr);
+        const bool fits = sizes[i].first <= 256 && sizes[i].second <= 256;
+        EXPECT_EQ(frame->thumbnail == nullptr, fits) << i;
+        std::unique_ptr<COIPImage> through(OIPCreateReducedCopy(frame->image, 256));
+        std::unique_ptr<COIPImage> expected(OIPCreateReducedCopy(through.get(), side));
+        EXPECT_TRUE(SamePicture(strip.GetEntry(entry)->GetImage(), expected.get())) << i;
     }
 }
 

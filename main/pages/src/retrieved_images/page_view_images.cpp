@@ -1169,6 +1169,16 @@ void CPageViewImages::AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL
     const INT_PTR frames = wrapper->GetFrameCount();
     if (frames <= 1) {
         CKoDicomImageWrapperIObject* frame = wrapper->GetFrame(0);
+        if (mode == qm::pages::ViewThumbnails && frame && !frame->thumbnail && frame->image &&
+            frame->image->IsValid() && frame->image->GetWidth() <= kThumbnailSide &&
+            frame->image->GetHeight() <= kThumbnailSide) {
+            // The frame's thumbnail would be a plain copy of its image, and
+            // the strip keeps a reduced copy of its own of what it is given:
+            // given the image, it shows the same picture without a third
+            // copy of every image held for as long as the page shows them.
+            m_thumbnails.AppendImage(frame->image, caption, key, 0, TRUE, FALSE);
+            return;
+        }
         COIPImage* thumbnail = frame ? frame->GetThumbnail(kThumbnailSide) : nullptr;
         if (!thumbnail) {
             failed = TRUE;
