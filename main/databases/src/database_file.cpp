@@ -366,6 +366,7 @@ LONG CKRMDatabaseFile::RefreshIndex()
     });
     m_damagedRecords = damaged;
     m_nRecordCount = count - damaged;
+    OnIndexesRebuilt(static_cast<LONG>(m_File.GetSlotCount()));
     return m_nRecordCount;
 }
 
@@ -459,6 +460,7 @@ LONG CKRMDatabaseFile::AddFileRecord(const void* storedRecord, BOOL notifySelf)
     if (number == -1)
         return -1;
     ++m_nRecordCount;
+    OnRecordWritten(number, static_cast<const BYTE*>(storedRecord));
     if (m_keyWidth != 0) {
         const CString key = KeyOf(static_cast<const BYTE*>(storedRecord));
         m_KeyIndex.Add(IndexKey(key), static_cast<DWORD>(number));
@@ -477,6 +479,8 @@ LONG CKRMDatabaseFile::AddFileRecords(const BYTE* storedRecords, LONG count, std
     const LONG added = m_File.AddRecords(storedRecords, count, numbers, notifySelf);
     numbers.resize(before + static_cast<size_t>(std::max<LONG>(added, 0)));
     m_nRecordCount += added;
+    for (LONG i = 0; i < added; ++i)
+        OnRecordWritten(numbers[before + static_cast<size_t>(i)], storedRecords + size_t(i) * m_File.GetRecordSize());
     if (m_keyWidth != 0) {
         for (LONG i = 0; i < added; ++i) {
             const CString key = KeyOf(storedRecords + size_t(i) * m_File.GetRecordSize());
@@ -495,7 +499,11 @@ BOOL CKRMDatabaseFile::WriteFileRecord(LONG recordNumber, const void* storedReco
         return FALSE;
     if (m_keyWidth != 0)
         RememberKey(recordNumber, KeyOf(static_cast<const BYTE*>(storedRecord)));
-    return m_File.WriteRecord(recordNumber, storedRecord, notifySelf);
+    OnRecordChanging(recordNumber);
+    if (!m_File.WriteRecord(recordNumber, storedRecord, notifySelf))
+        return FALSE;
+    OnRecordWritten(recordNumber, static_cast<const BYTE*>(storedRecord));
+    return TRUE;
 }
 
 BOOL CKRMDatabaseFile::DeleteEveryFound(const std::function<LONG()>& find)
@@ -551,6 +559,7 @@ BOOL CKRMDatabaseFile::DeleteFileRecord(LONG recordNumber, BOOL notifySelf)
             m_KeyIndex.Remove(IndexKey(KeyOf(record.data())), static_cast<DWORD>(recordNumber));
         ForgetKey(recordNumber);
     }
+    OnRecordChanging(recordNumber);
     if (!m_File.DeleteRecord(recordNumber, notifySelf))
         return FALSE;
     if (m_nRecordCount > 0)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -158,6 +159,9 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
         return TRUE;
     }
 
+    if (flags.m_namePresent && !flags.m_empty)
+        return RunQueryByName(filter, flags, fast, extras, progress, deliver);
+
     LONG cursor = -1;
     if (!GetFirst(cursor))
         return FALSE;
@@ -220,6 +224,82 @@ BOOL CKRMDatabaseImages::RunQuery(QueryLevel level, const _KRMImageEntry* filter
     }
     if (incomplete)
         OSPLastError = OSPTranslate("The search is incomplete: some image records could not be read.");
+    return TRUE;
+}
+
+BOOL CKRMDatabaseImages::RunQueryByName(const _KRMImageEntry* filter, const CImageEntryFilter& flags, BOOL fast,
+                                        const CImageQueryExtras* extras, OSPPositionCallback progress,
+                                        const std::function<void(const _KRMImageEntry&)>& deliver)
+{
+    // Only the slots whose patient name can match are read, each distinct
+    // name weighed once; the entries read are then matched whole, as a scan
+    // matches them. Every entry, read or not, reports its progress and lets
+    // the operator's Esc stop the search in turn, and the matches are handed
+    // over in slot order, as the scan does.
+    std::vector<CPatientNameColumn::Slot> slots;
+    LONG total = 0;
+    {
+        COSPCriticalSectionLock lock(this);
+        if (!m_bOpen)
+            return FALSE;
+        total = RefreshIndex();
+        m_patientNames.Slots(static_cast<LONG>(m_File.GetSlotCount()),
+                             [&](const char* name) { return MatchPatientFilter(flags, name) != FALSE; }, slots);
+    }
+    COSPEscapeMonitor& escape = OIPGetEscapeMonitor();
+    // A run of slots at a time, its reads one step of the lock; the steps
+    // are taken outside it.
+    constexpr size_t kRun = 256;
+    std::vector<LONG> toRead;
+    toRead.reserve(kRun);
+    struct Step {
+        LONG number;
+        bool matches;
+    };
+    std::vector<Step> steps;
+    steps.reserve(kRun);
+    std::vector<_KRMImageEntry> matched;
+    matched.reserve(kRun);
+    // The slots read that hold a record, and whether it matched.
+    std::vector<std::pair<LONG, bool>> read;
+    read.reserve(kRun);
+    for (size_t first = 0; first < slots.size(); first += kRun) {
+        const size_t end = std::min(slots.size(), first + kRun);
+        toRead.clear();
+        for (size_t i = first; i < end; ++i)
+            if (slots[i].read)
+                toRead.push_back(slots[i].number);
+        matched.clear();
+        read.clear();
+        if (!toRead.empty())
+            ReadEachStoredRecord(toRead, FALSE, [&](LONG number, const BYTE* stored) {
+                _KRMImageEntry entry;
+                std::memcpy(&entry, stored, sizeof(entry));
+                const bool matches = MatchImageEntry(filter, &flags, &entry, fast, extras) != FALSE;
+                if (matches)
+                    matched.push_back(entry);
+                read.emplace_back(number, matches);
+            });
+        steps.clear();
+        size_t next = 0;
+        for (size_t i = first; i < end; ++i) {
+            const LONG number = slots[i].number;
+            if (!slots[i].read) {
+                steps.push_back({number, false});
+                continue;
+            }
+            if (next < read.size() && read[next].first == number)
+                steps.push_back({number, read[next++].second});
+        }
+        size_t delivered = 0;
+        for (const Step& step : steps) {
+            Report(progress, total > 0 ? static_cast<double>(step.number + 1) / total : 1.0);
+            if (escape.CheckEscape())
+                return TRUE;
+            if (step.matches && delivered < matched.size())
+                deliver(matched[delivered++]);
+        }
+    }
     return TRUE;
 }
 

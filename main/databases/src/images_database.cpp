@@ -3,6 +3,7 @@
 #include "databases/image_store_notes.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "configuration/program_configuration.h"
@@ -127,6 +128,7 @@ BOOL CKRMDatabaseImages::MountDB(const char* folder, int, BOOL localEngine)
     m_KeyIndex.RemoveAll();
     m_PatientIndex.RemoveAll();
     m_patientFolds.clear();
+    m_patientNames.Clear();
     m_bOpen = FALSE;
     m_bFlatImages = TRUE;
 
@@ -286,6 +288,7 @@ void CKRMDatabaseImages::OnIndexesCleared()
 {
     m_PatientIndex.RemoveAll();
     m_patientFolds.clear();
+    m_patientNames.Clear();
 }
 
 void CKRMDatabaseImages::OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord)
@@ -294,7 +297,18 @@ void CKRMDatabaseImages::OnRecordIndexed(LONG recordNumber, const BYTE* storedRe
     for (const CString& key : PatientKeysOf(entry))
         m_PatientIndex.Add(key, static_cast<DWORD>(recordNumber));
     RememberPatientKeys(entry, recordNumber);
+    m_patientNames.Indexed(recordNumber, entry.patientName, sizeof(entry.patientName));
 }
+
+void CKRMDatabaseImages::OnIndexesRebuilt(LONG slotCount) { m_patientNames.Rebuilt(slotCount); }
+
+void CKRMDatabaseImages::OnRecordWritten(LONG recordNumber, const BYTE* storedRecord)
+{
+    const char* name = reinterpret_cast<const char*>(storedRecord) + offsetof(_KRMImageEntry, patientName);
+    m_patientNames.Wrote(recordNumber, name, sizeof(_KRMImageEntry::patientName));
+}
+
+void CKRMDatabaseImages::OnRecordChanging(LONG recordNumber) { m_patientNames.Forget(recordNumber); }
 
 uint64_t CKRMDatabaseImages::PatientFold(const CString& key)
 {

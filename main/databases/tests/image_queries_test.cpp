@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "databases/image_query_filter.h"
@@ -199,6 +200,57 @@ TEST_F(ImageQueryTest, PatientIdLookupsFollowChanges)
         const std::string n = std::to_string(i);
         EXPECT_EQ(byId(("B" + n).c_str()), Uids{"6." + n}) << n;
     }
+}
+
+// A search by patient name reads only the entries whose name can match; what
+// another workstation adds, renames or deletes, and this one's own changes,
+// are seen by the very next search of the same mounted database (with the
+// exclusive-access option, under which the own changes are not read back
+// from the file).
+TEST_F(ImageQueryTest, NameSearchesSeeEveryChangeAtTheNextSearch)
+{
+    theConfiguration.m_exclusiveImagesDatabase = 1;
+    auto byName = [this](const char* name) {
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientName, name);
+        return Find(filter, FALSE, nullptr);
+    };
+    auto other = [this](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin() + 1, folder.Path());
+        qm::test::Child child(arguments);
+        return child.Wait();
+    };
+    _KRMImageEntry renamed = EntryOf(kRows[3]);
+    KRMSetFieldText(renamed.patientName, "SMITH^ANN");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        const char* name;
+        Uids expected;
+    } steps[] = {
+        {"before any change", [] {}, "SMITH*", {"1.1", "1.2", "1.5"}},
+        {"an exact family name", [] {}, "smith", {"1.1", "1.2", "1.5"}},
+        {"another workstation adds", [&] { EXPECT_EQ(other({"store", "8.1", "SMITH^NEW", "never"}), 0); },
+         "SMITH*", {"1.1", "1.2", "1.5", "8.1"}},
+        {"another workstation renames", [&] { EXPECT_EQ(other({"store", "8.1", "BROWN^NEW", "never"}), 0); },
+         "SMITH*", {"1.1", "1.2", "1.5"}},
+        {"the new name", [] {}, "BROWN", {"8.1"}},
+        {"another workstation deletes", [&] { EXPECT_EQ(other({"delete", "1.1", "never"}), 0); }, "SMITH*",
+         {"1.2", "1.5"}},
+        {"an own rename", [&] { EXPECT_NE(database.GetLocalImages().EnterEntry(renamed, nullptr), -1); }, "SMITH*",
+         {"1.2", "1.4", "1.5"}},
+        {"the old name is gone", [] {}, "JONES", {}},
+        {"an own delete", [&] { EXPECT_TRUE(database.DeleteImage("1.5", FALSE)); }, "SMITH*", {"1.2", "1.4"}},
+        {"an own add", [&] { ASSERT_TRUE(database.AddImage(qm::test::MakeImage("8.2", {{0x00100010, "SMITH^B"}}))); },
+         "SMITH*", {"1.2", "1.4", "8.2"}},
+        {"a given name", [] {}, "*^B", {"8.2"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        EXPECT_EQ(byName(step.name), step.expected);
+    }
+    theConfiguration.m_exclusiveImagesDatabase = 0;
 }
 
 // Esc pressed during a scan or a patient ID lookup ends it: TRUE, with the

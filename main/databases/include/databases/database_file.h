@@ -193,6 +193,15 @@ protected:
     virtual BOOL IsRecordSound(const BYTE* /*storedRecord*/) const { return TRUE; }
     virtual void OnIndexesCleared() {}
     virtual void OnRecordIndexed(LONG /*recordNumber*/, const BYTE* /*storedRecord*/) {}
+    // The rebuild's end: every record of the file's `slotCount` slots as
+    // that pass read them has been offered.
+    virtual void OnIndexesRebuilt(LONG /*slotCount*/) {}
+    // Every add and write through AddFileRecord(s)/WriteFileRecord, once it
+    // succeeded (the stored bytes), and every slot a write or delete is about
+    // to change, before it does: an index that must never vouch for what a
+    // slot no longer holds follows each change in place.
+    virtual void OnRecordWritten(LONG /*recordNumber*/, const BYTE* /*storedRecord*/) {}
+    virtual void OnRecordChanging(LONG /*recordNumber*/) {}
 
     CDbyteFile m_File;
     BOOL m_bOpen = FALSE;

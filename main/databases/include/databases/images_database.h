@@ -11,11 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
 #include "databases/database_file.h"
 #include "databases/image_entry.h"
+#include "databases/patient_name_column.h"
 #include "platform/afx.h"
 #include "utility/hash_table.h"
 
@@ -129,12 +131,19 @@ protected:
     void OfferRebuildWhenFilesDisagree();
     void OnIndexesCleared() override;
     void OnRecordIndexed(LONG recordNumber, const BYTE* storedRecord) override;
+    void OnIndexesRebuilt(LONG slotCount) override;
+    void OnRecordWritten(LONG recordNumber, const BYTE* storedRecord) override;
+    void OnRecordChanging(LONG recordNumber) override;
 
 private:
     enum class QueryLevel { Study, Series, Image };
     BOOL RunQuery(QueryLevel level, const _KRMImageEntry* filter, IQueryResultSink* results,
                   std::vector<_KRMImageEntry>* entries, BOOL fast, const CImageQueryExtras* extras,
                   OSPPositionCallback progress);
+    // A query with a patient name, answered from the name column.
+    BOOL RunQueryByName(const _KRMImageEntry* filter, const CImageEntryFilter& flags, BOOL fast,
+                        const CImageQueryExtras* extras, OSPPositionCallback progress,
+                        const std::function<void(const _KRMImageEntry&)>& deliver);
     BOOL QueryByKeys(QueryLevel level, const Ko::Dicom::Dataset& keys, IQueryResultSink* results,
                      std::vector<_KRMImageEntry>* entries, BOOL fast, OSPPositionCallback progress);
     template <class Visit>
@@ -174,6 +183,8 @@ private:
     static uint64_t PatientFold(const CString& key);
     void RememberPatientKeys(const _KRMImageEntry& entry, LONG slot);
     BOOL MayHoldPatientKey(DWORD slot, uint64_t fold) const;
+    // The patient names by slot, for the searches by name.
+    CPatientNameColumn m_patientNames;
 };
 
 // Whether the folder holds the marker of an older set-up that redirected the
