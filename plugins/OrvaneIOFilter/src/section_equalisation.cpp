@@ -92,22 +92,22 @@ void MakeSectionHistogram(const uint8_t* grey, uint32_t width, uint32_t height, 
 
 void ClipSectionHistogram(uint32_t* histogram, uint32_t bins, uint32_t limit)
 {
+    // Masks rather than branches: which way a bin goes follows the picture,
+    // and mispredicted branches cost more than the whole loop (the compiler
+    // turned plain selects back into branches). The same sums, wrapping
+    // alike.
     uint32_t excess = 0;
     for (uint32_t i = 0; i < bins; ++i)
-        if (histogram[i] > limit)
-            excess += histogram[i] - limit;
+        excess += (0u - uint32_t(histogram[i] > limit)) & (histogram[i] - limit);
     const uint32_t increment = excess / bins;
     const uint32_t upper = limit - increment;
     for (uint32_t i = 0; i < bins; ++i) {
-        if (histogram[i] > limit) {
-            histogram[i] = limit;
-        } else if (histogram[i] > upper) {
-            excess -= histogram[i] - upper;
-            histogram[i] = limit;
-        } else {
-            excess -= increment;
-            histogram[i] += increment;
-        }
+        const uint32_t h = histogram[i];
+        const uint32_t over = 0u - uint32_t(h > limit);
+        const uint32_t near = ~over & (0u - uint32_t(h > upper));
+        const uint32_t rest = ~(over | near);
+        excess -= (near & (h - upper)) | (rest & increment);
+        histogram[i] = ((over | near) & limit) | (rest & (h + increment));
     }
     while (excess != 0) {
         const uint32_t before = excess;
@@ -149,10 +149,15 @@ void ClipSectionHistogram(uint32_t* histogram, uint32_t bins, uint32_t limit)
 void MapSectionHistogram(uint32_t* histogram, uint32_t count)
 {
     const float s = 255.0f / static_cast<float>(count);
+    // The running sums first, then their scaling in a loop of its own,
+    // which is vectorised.
     uint32_t sum = 0;
     for (uint32_t k = 0; k < kBins; ++k) {
         sum += histogram[k];
-        const float value = static_cast<float>(sum) * s;
+        histogram[k] = sum;
+    }
+    for (uint32_t k = 0; k < kBins; ++k) {
+        const float value = static_cast<float>(histogram[k]) * s;
         histogram[k] = value > 255.0f ? 255u : static_cast<uint32_t>(value);
     }
 }
