@@ -1057,7 +1057,14 @@ LONG CDbyteFile::ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
     constexpr uint64_t kNearBytes = 8192;
     const LONG kNearSlots = static_cast<LONG>(std::max<uint64_t>(8, kNearBytes / m_slotSize));
     const LONG slotsPerChunk = static_cast<LONG>(std::max<uint64_t>(1, kScanChunkBytes / m_slotSize));
-    std::vector<BYTE> run;
+    // Taken from the object for the call, so that a visitor that reads the
+    // file again meanwhile gets a buffer of its own.
+    struct KeptBuffer {
+        explicit KeptBuffer(std::vector<BYTE>& kept) : m_kept(kept) { bytes.swap(m_kept); }
+        ~KeptBuffer() { bytes.swap(m_kept); }
+        std::vector<BYTE>& m_kept;
+        std::vector<BYTE> bytes;
+    } run(m_runBuffer);
     for (size_t i = 0; i < numbers.size();) {
         const LONG first = numbers[i];
         if (!IsValidRecordNumber(first)) {
@@ -1076,17 +1083,19 @@ LONG CDbyteFile::ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
                IsValidRecordNumber(numbers[last + 1]))
             ++last;
         const uint64_t span = uint64_t(numbers[last] - first) + 1;
-        run.resize(span * m_slotSize);
+        const size_t runBytes = span * m_slotSize;
+        if (run.bytes.size() < runBytes)
+            run.bytes.resize(runBytes);
         uint64_t slotsRead = 0;
         if (!locked || LockWithTimeout(SlotOffset(first), span * m_slotSize, first)) {
-            slotsRead = ReadAt(m_file, SlotOffset(first), run.data(), run.size()) / m_slotSize;
+            slotsRead = ReadAt(m_file, SlotOffset(first), run.bytes.data(), runBytes) / m_slotSize;
             if (locked)
                 m_locks.Unlock(first);
         }
         for (size_t k = i; k <= last; ++k) {
             const uint64_t at = uint64_t(numbers[k] - first);
             if (at < slotsRead)
-                offer(numbers[k], run.data() + at * m_slotSize);
+                offer(numbers[k], run.bytes.data() + at * m_slotSize);
         }
         i = last + 1;
     }

@@ -53,11 +53,16 @@ struct CDeferredEntryAnswers::Shared {
     std::mutex lock;  // the builder
     CImageEntryDatasetBuilder builder;
     std::deque<std::vector<CDeferredEntryAnswer>> blocks;  // appended by the query alone
-    // The class and modality of the last entry looked at, and whether its
-    // dataset could wait (the query's alone, as the blocks).
-    char lastClass[sizeof(_KRMImageEntry::sopClassUid)] = {};
-    char lastModality[sizeof(_KRMImageEntry::modality)] = {};
-    bool lastSound = false;
+    // The classes and modalities of the entries looked at, and whether their
+    // datasets could wait (the query's alone, as the blocks): a study's
+    // images often alternate between a few of them.
+    struct Kind {
+        char sopClass[sizeof(_KRMImageEntry::sopClassUid)];
+        char modality[sizeof(_KRMImageEntry::modality)];
+        bool sound;
+    };
+    static constexpr size_t kKindsKept = 16;
+    std::vector<Kind> kinds;
 };
 
 Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
@@ -80,17 +85,33 @@ std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _
         !IsPlainUid(entry.seriesInstanceUid, sizeof(entry.seriesInstanceUid)) ||
         !IsPlainUid(entry.sopInstanceUid, sizeof(entry.sopInstanceUid)))
         return nullptr;
-    // The entries of a query mostly share their class and modality, which
-    // alone decide this.
+    // The entries of a query mostly share a few classes and modalities,
+    // which alone decide this.
     Shared& shared = *m_shared;
-    if (!shared.lastSound || std::memcmp(shared.lastClass, entry.sopClassUid, sizeof(entry.sopClassUid)) != 0 ||
-        std::memcmp(shared.lastModality, entry.modality, sizeof(entry.modality)) != 0) {
-        const std::lock_guard<std::mutex> hold(shared.lock);
-        shared.lastSound = shared.builder.MakesDatasetWithoutLevel(entry) != FALSE;
-        std::memcpy(shared.lastClass, entry.sopClassUid, sizeof(entry.sopClassUid));
-        std::memcpy(shared.lastModality, entry.modality, sizeof(entry.modality));
+    const Shared::Kind* kind = nullptr;
+    for (const Shared::Kind& known : shared.kinds)
+        if (std::memcmp(known.sopClass, entry.sopClassUid, sizeof(entry.sopClassUid)) == 0 &&
+            std::memcmp(known.modality, entry.modality, sizeof(entry.modality)) == 0) {
+            kind = &known;
+            break;
+        }
+    bool sound = false;
+    if (kind != nullptr) {
+        sound = kind->sound;
+    } else {
+        {
+            const std::lock_guard<std::mutex> hold(shared.lock);
+            sound = shared.builder.MakesDatasetWithoutLevel(entry) != FALSE;
+        }
+        if (shared.kinds.size() < Shared::kKindsKept) {
+            Shared::Kind added;
+            std::memcpy(added.sopClass, entry.sopClassUid, sizeof(entry.sopClassUid));
+            std::memcpy(added.modality, entry.modality, sizeof(entry.modality));
+            added.sound = sound;
+            shared.kinds.push_back(added);
+        }
     }
-    if (!shared.lastSound)
+    if (!sound)
         return nullptr;
     auto& blocks = m_shared->blocks;
     if (blocks.empty() || blocks.back().size() == Shared::kBlockAnswers) {

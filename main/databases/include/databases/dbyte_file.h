@@ -256,6 +256,10 @@ private:
     BOOL m_markerHeld = FALSE;
     // Slots a refresh could not reload; they are tried again at the next one.
     std::set<LONG> m_staleSlots;
+    // The buffer of ReadRecordRuns, kept from one call to the next: a
+    // search reads thousands of runs, and a fresh buffer of a run's size is
+    // mapped and cleared by the system at every call.
+    std::vector<BYTE> m_runBuffer;
     // Slots read ahead by a scan of the file, from m_scanFirst on.
     std::vector<BYTE> m_scanBuffer;
     LONG m_scanFirst = 0;
