@@ -352,6 +352,15 @@ TEST_F(QueryPageTest, ViewRetrievesByGetAndByMoveAndKeepsCopiesThatPassDcmdumpAn
             const auto dumped = RunCommand({"dcmdump", "-q", LocalFile(sop)});
             EXPECT_EQ(dumped.exitCode, 0) << dumped.output;
         }
+        // The images shown hold the pixels the server sent (held through
+        // the local copies once those are written).
+        for (const fs::path& file : s_files->leeStudy) {
+            const Ko::Dicom::Dataset served{Ko::Path(file.c_str())};
+            CKoDicomImageWrapper* viewed = images.FindBySopInstanceUid(SopOf(file).c_str());
+            ASSERT_NE(viewed, nullptr);
+            ASSERT_TRUE(!!served.GetElement(0x7FE00010));
+            EXPECT_TRUE(served.GetElement(0x7FE00010).Equals(viewed->GetElement(0x7FE00010))) << file;
+        }
         const std::string script =
             "import sys, os, pydicom\n"
             "served = {}\n"

@@ -1,9 +1,13 @@
 #include "pages/page_view_query.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
+#include "Ko/DicomFile.h"
+#include "Ko/Path.h"
 #include "configuration/data_sources.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
@@ -1373,6 +1377,7 @@ BOOL CPageViewQuery::ViewRetrievedImages()
         const BOOL keep = theConfiguration.m_keepRetrievedImages != 0;
         const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
         const INT_PTR count = images.GetCount();
+        BOOL shared = FALSE;
         for (INT_PTR i = 0; i < count; ++i) {
             status.SetPosition(static_cast<float>(i) / static_cast<float>(count));
             CKoDicomImageWrapper* wrapper = images[i];
@@ -1407,12 +1412,22 @@ BOOL CPageViewQuery::ViewRetrievedImages()
                 continue;
             }
             wrapper->fileName = result.path;
+            // The page holds every image it shows: a received image's pixels
+            // are held through the copy just written (in the file cache)
+            // rather than in memory of their own.
+            if (Ko_ShareDicomPixelsWithFile(wrapper->Get(), Ko::Path(result.path.GetString()).Get()) == S_OK)
+                shared = TRUE;
             const CString server = GetDicomString(*wrapper, kServerNameTag);
             if (!server.IsEmpty())
                 theToStoreDatabase.DeleteImageForServer(uid, server);
             if (mark.IsRaised())
                 m_dialog.AddTemporaryRetrievedImage(uid);
         }
+        // The pixels freed above were received on the network's threads,
+        // whose heaps keep freed memory for their own later use: given back
+        // now, before the page decodes every image it shows.
+        if (shared)
+            malloc_trim(0);
     }
     theAuditTrail.RecordImageListEvent(1, &images, OSPTranslate("Images viewed"));
     if (!images.HasMultiplePatients(FALSE)) {
