@@ -423,6 +423,12 @@ bool SameCodedFields(const _KRMImageEntry& a, const _KRMImageEntry& b)
         std::memcmp(a.breedDescription, b.breedDescription, sizeof(a.breedDescription)) != 0 ||
         a.permanentTeeth != b.permanentTeeth || a.deciduousTeeth != b.deciduousTeeth)
         return false;
+    // The teeth are coded for the modality (an intraoral image's orientation
+    // and laterality are not a panoramic's): with teeth, a dataset of another
+    // modality is no start for this one.
+    if ((a.permanentTeeth != 0 || a.deciduousTeeth != 0) &&
+        std::memcmp(a.modality, b.modality, sizeof(a.modality)) != 0)
+        return false;
     const std::array<EntryDate, 5> da = DatesOf(a), db = DatesOf(b);
     for (size_t i = 0; i < da.size(); ++i)
         if ((da[i].value == 0) != (db[i].value == 0))

@@ -558,4 +558,23 @@ TEST(ImageDatabaseUtilities, DatasetsOfEntriesDifferingInFewFieldsEqualThoseMade
     }
 }
 
+// The teeth are coded for the modality: entries with the same teeth whose
+// modalities alternate get the datasets they get one by one.
+TEST(ImageDatabaseUtilities, TeethOfAnotherModalityAreCodedForTheirOwn)
+{
+    CImageEntryDatasetBuilder builder;
+    for (const char* modality : {"IO", "DX", "PX", "IO", "DX"}) {
+        SCOPED_TRACE(modality);
+        _KRMImageEntry entry = EntryOf(kRows[2]);
+        KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.1");
+        KRMSetFieldText(entry.modality, modality);
+        entry.permanentTeeth = 0x31;
+        const Ko::Dicom::Dataset alone = BuildDatasetFromImageEntry(entry);
+        const Ko::Dicom::Dataset built = builder.Build(entry);
+        ASSERT_FALSE(!alone);
+        ASSERT_FALSE(!built);
+        EXPECT_TRUE(built.Equals(alone));
+    }
+}
+
 }  // namespace
