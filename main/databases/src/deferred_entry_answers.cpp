@@ -1,5 +1,7 @@
 #include "databases/deferred_entry_answers.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -24,35 +26,115 @@ bool IsPlainUid(const char* field, size_t width)
 
 }  // namespace
 
+// An entry as the 8-byte words of it that are not zero, with a mask of
+// which: most of an entry's 1 KiB is the padding of its texts, and a query
+// keeps thousands of entries until its list lets them go.
+class CCompactEntry {
+public:
+    static constexpr size_t kWords = sizeof(_KRMImageEntry) / sizeof(uint64_t);
+    static_assert(kWords == 128);
+
+    // The words the entry keeps, and the entry kept in `words` (room for
+    // that many).
+    static size_t WordsOf(const uint64_t (&entry)[kWords])
+    {
+        size_t count = 0;
+        for (uint64_t word : entry)
+            count += word != 0;
+        return count;
+    }
+    CCompactEntry(const uint64_t (&entry)[kWords], uint64_t* words) : m_words(words)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            if (entry[i] != 0) {
+                m_mask[i / 64] |= uint64_t(1) << (i % 64);
+                words[kept++] = entry[i];
+            }
+    }
+
+    void Expand(_KRMImageEntry& entry) const
+    {
+        uint64_t words[kWords];
+        size_t kept = 0;
+        for (size_t i = 0; i < kWords; ++i)
+            words[i] = (m_mask[i / 64] >> (i % 64)) & 1 ? m_words[kept++] : 0;
+        std::memcpy(&entry, words, sizeof(entry));
+    }
+    // The text field at the offset, as KRMFieldText reads it.
+    CString Field(size_t offset, size_t width) const
+    {
+        uint64_t words[kWords / 8 + 2] = {};
+        const size_t first = offset / 8, last = (offset + width - 1) / 8;
+        for (size_t i = first; i <= last && i < kWords; ++i)
+            words[i - first] = Word(i);
+        return KRMFieldText(reinterpret_cast<const char*>(words) + offset % 8, width);
+    }
+
+private:
+    uint64_t Word(size_t i) const
+    {
+        const uint64_t bit = uint64_t(1) << (i % 64);
+        if ((m_mask[i / 64] & bit) == 0)
+            return 0;
+        size_t rank = static_cast<size_t>(__builtin_popcountll(m_mask[i / 64] & (bit - 1)));
+        if (i >= 64)
+            rank += static_cast<size_t>(__builtin_popcountll(m_mask[0]));
+        return m_words[rank];
+    }
+
+    uint64_t m_mask[2] = {};
+    const uint64_t* m_words;
+};
+
+#define QM_ENTRY_FIELD(field) offsetof(_KRMImageEntry, field), sizeof(_KRMImageEntry::field)
+
 class CDeferredEntryAnswer final : public IDeferredQueryAnswer {
 public:
-    CDeferredEntryAnswer(const _KRMImageEntry& entry, CDeferredEntryAnswers::Shared& shared)
+    CDeferredEntryAnswer(const CCompactEntry& entry, CDeferredEntryAnswers::Shared& shared)
         : m_entry(entry), m_shared(shared)
     {
     }
 
-    CString GetStudyUid() const override { return KRMFieldText(m_entry.studyInstanceUid); }
-    CString GetSeriesUid() const override { return KRMFieldText(m_entry.seriesInstanceUid); }
-    CString GetSopInstanceUid() const override { return KRMFieldText(m_entry.sopInstanceUid); }
+    CString GetStudyUid() const override { return m_entry.Field(QM_ENTRY_FIELD(studyInstanceUid)); }
+    CString GetSeriesUid() const override { return m_entry.Field(QM_ENTRY_FIELD(seriesInstanceUid)); }
+    CString GetSopInstanceUid() const override { return m_entry.Field(QM_ENTRY_FIELD(sopInstanceUid)); }
     Ko::Dicom::Dataset MakeDataset() const override;
 
 private:
-    const _KRMImageEntry m_entry;
+    const CCompactEntry m_entry;
     CDeferredEntryAnswers::Shared& m_shared;
 };
 
-// The answers lie in blocks of many, each answer owned by the whole: a
-// query's thousands of matches are not as many allocations of an entry's
-// size, and each answer handed out keeps the whole alive. The blocks are
-// released one after the other with no small allocation between them, as
+#undef QM_ENTRY_FIELD
+
+// The answers lie in blocks of many, their words in chunks of many, each
+// answer owned by the whole: a query's thousands of matches are not as many
+// allocations, and each answer handed out keeps the whole alive. The blocks
+// are released one after the other with no small allocation between them, as
 // each release of a large free area makes the allocator sweep up all the
 // small ones freed since the last.
 struct CDeferredEntryAnswers::Shared {
-    static constexpr size_t kBlockAnswers = 64;
+    static constexpr size_t kBlockAnswers = 1024;
+    static constexpr size_t kChunkWords = 32768;
+
+    // Room for `count` words that stay where they are.
+    uint64_t* Words(size_t count)
+    {
+        if (chunks.empty() || chunkUsed + count > kChunkWords) {
+            chunks.emplace_back(new uint64_t[kChunkWords]);
+            chunkUsed = 0;
+        }
+        uint64_t* words = chunks.back().get() + chunkUsed;
+        chunkUsed += count;
+        return words;
+    }
 
     std::mutex lock;  // the builder
     CImageEntryDatasetBuilder builder;
     std::deque<std::vector<CDeferredEntryAnswer>> blocks;  // appended by the query alone
+    std::vector<std::unique_ptr<uint64_t[]>> chunks;      // the same
+    size_t chunkUsed = 0;
     // The classes and modalities of the entries looked at, and whether their
     // datasets could wait (the query's alone, as the blocks): a study's
     // images often alternate between a few of them.
@@ -67,8 +149,10 @@ struct CDeferredEntryAnswers::Shared {
 
 Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
 {
+    _KRMImageEntry entry;
+    m_entry.Expand(entry);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
-    return m_shared.builder.Build(m_entry);
+    return m_shared.builder.Build(entry);
 }
 
 CDeferredEntryAnswers::CDeferredEntryAnswers() : m_shared(std::make_shared<Shared>()) {}
@@ -118,6 +202,8 @@ std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _
         blocks.emplace_back();
         blocks.back().reserve(Shared::kBlockAnswers);  // so that no answer moves
     }
-    blocks.back().emplace_back(entry, *m_shared);
+    uint64_t words[CCompactEntry::kWords];
+    std::memcpy(words, &entry, sizeof(entry));
+    blocks.back().emplace_back(CCompactEntry(words, shared.Words(CCompactEntry::WordsOf(words))), *m_shared);
     return std::shared_ptr<const IDeferredQueryAnswer>(m_shared, &blocks.back().back());
 }

@@ -5,6 +5,7 @@
 // and a repeated image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,6 +128,67 @@ TEST_F(LocalStudyQueryTest, TreeIsTheOneOfEachEntryAddedAsAnAnswer)
         ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, nullptr, FALSE, nullptr, nullptr));
         ExpectSameTree(expected, actual);
     }
+}
+
+// Entries with every field given (UIDs filling their fields to the last
+// byte, texts, dates, teeth) and entries with most fields empty make the same
+// tree through the query as added one by one as answers.
+TEST_F(LocalStudyQueryTest, EntriesOfEveryFieldMakeTheTreeOfTheirAnswers)
+{
+    auto fill = [](char* field, size_t width, const std::string& text) {
+        std::memset(field, 0, width);
+        std::memcpy(field, text.data(), std::min(width, text.size()));
+    };
+    std::vector<_KRMImageEntry> entries;
+    for (int i = 0; i < 6; ++i) {
+        _KRMImageEntry entry = EntryOf(kRows[static_cast<size_t>(i) % 3]);
+        const std::string n = std::to_string(i);
+        if (i % 2 == 0) {
+            // 64 digits and dots, no end byte.
+            const std::string study = "1.2.826.0.1.3680043.2.1143.79.2.1234567890.1234567890.12345678." + n;
+            fill(entry.studyInstanceUid, sizeof(entry.studyInstanceUid), study.substr(study.size() - 64));
+            fill(entry.seriesInstanceUid, sizeof(entry.seriesInstanceUid), (study + ".1").substr(study.size() - 62));
+            fill(entry.sopInstanceUid, sizeof(entry.sopInstanceUid), (study + ".1." + n).substr(study.size() - 60));
+            KRMSetFieldText(entry.otherPatientIds, "OTHER-1;OTHER-2");
+            KRMSetFieldText(entry.patientSex, "F");
+            KRMSetFieldText(entry.accessionNumber, ("ACC" + n).c_str());
+            KRMSetFieldText(entry.studyId, n.c_str());
+            KRMSetFieldText(entry.studyDescription, "Bitewings;Left");
+            KRMSetFieldText(entry.referringPhysician, "WHO^DR");
+            KRMSetFieldText(entry.seriesDescription, "Series of all");
+            KRMSetFieldText(entry.bodyPartExamined, "JAW");
+            KRMSetFieldText(entry.instanceNumber, n.c_str());
+            KRMSetFieldText(entry.imageType, "ORIGINAL;PRIMARY");
+            KRMSetFieldText(entry.acquisitionNumber, "7");
+            KRMSetFieldText(entry.speciesDescription, "Canine");
+            KRMSetFieldText(entry.breedDescription, "Beagle");
+            entry.patientBirthDate = COleDateTime(1980, 5, 6, 0, 0, 0);
+            entry.seriesDateTime = COleDateTime(2024, 3, 11, 8, 0, 0);
+            entry.acquisitionDateTime = COleDateTime(2024, 3, 11, 8, 1, 0);
+            entry.contentDateTime = COleDateTime(2024, 3, 11, 8, 2, 0);
+            entry.permanentTeeth = 0x8000000000000031ull;
+            entry.deciduousTeeth = 0x4;
+        } else {
+            KRMSetUidField(entry.sopInstanceUid, ("6.1.1." + n).c_str());
+            KRMSetUidField(entry.seriesInstanceUid, "6.1.1");
+            KRMSetUidField(entry.studyInstanceUid, "6.1");
+        }
+        entries.push_back(entry);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << i;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    QueryResultsMap actual;
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(std::memcmp(&found[i], &entries[i], sizeof(_KRMImageEntry)), 0) << i;
+    QueryResultsMap expected;
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    ExpectSameTree(expected, actual);
 }
 
 // A study query's nodes make their datasets when first read: answers that
