@@ -8,8 +8,11 @@
 //    attributes in copies of the same files and saving them;
 //  - the study query of the dialog over 100,000 entries (a patient name
 //    pattern, the study rows with their return keys): ours is
-//    QueryStudyFromDataset into a result map; the peer is the sqlite3 C API
-//    over the same rows (GLOB on the name, grouped by study).
+//    QueryStudyFromDataset into a result map, which holds every matching
+//    image under its study and series; the peer is the sqlite3 C API over
+//    the same rows, twice: the study rows alone (GLOB on the name, grouped
+//    by study), and the same matches as ours, every matching image's row
+//    with its columns read, in the order of its study and series.
 // Prints each time, the ratio (ours / peer; below 1 is faster) and the peak
 // memory (of each side's study query, over what was resident before it).
 // The images database is used with its exclusive-access option, as one
@@ -288,6 +291,7 @@ int main(int argc, char** argv)
     }
     const Ko::Dicom::Dataset keys = StudyQueryKeys();
     size_t ourStudies = 0;
+    size_t ourImages = 0;
     // Each side's peak over what was resident before its query.
     ResetPeakMemory();
     const long ourBase = PeakKibSinceReset();
@@ -296,6 +300,9 @@ int main(int argc, char** argv)
         theImageDatabase.QueryStudyFromDataset(keys, &map, nullptr, theConfiguration.m_useFastDatabaseSearching,
                                                nullptr);
         ourStudies = map.m_studies.size();
+        ourImages = 0;
+        for (const auto& study : map.m_studies)
+            ourImages += static_cast<size_t>(CountStudyImages(study.get()));
     });
     const long ourQueryPeak = PeakKibSinceReset() - ourBase;
     sqlite3* db = MakePeerTable(base);
@@ -316,6 +323,38 @@ int main(int argc, char** argv)
     });
     const long peerQueryPeak = PeakKibSinceReset() - peerBase;
     sqlite3_finalize(query);
+    // The same matches as ours: each matching image's row, every column read.
+    sqlite3_stmt* images = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select sop, series, study, patient_id, patient_name, sex, birth, study_date, modality, "
+                       "accession, study_id, description from images where patient_name glob 'SMITH^*' "
+                       "order by study, series",
+                       -1, &images, nullptr);
+    size_t peerImages = 0, peerImageStudies = 0, peerBytes = 0;
+    ResetPeakMemory();
+    const long peerImagesBase = PeakKibSinceReset();
+    const double peerImagesQuery = BestMs([&] {
+        peerImages = peerImageStudies = 0;
+        std::string lastStudy;
+        while (sqlite3_step(images) == SQLITE_ROW) {
+            ++peerImages;
+            for (int c = 0; c < 12; ++c) {
+                if (c == 6 || c == 7) {
+                    peerBytes += sqlite3_column_double(images, c) != 0;
+                    continue;
+                }
+                const unsigned char* text = sqlite3_column_text(images, c);
+                peerBytes += static_cast<size_t>(sqlite3_column_bytes(images, c));
+                if (c == 2 && text && lastStudy != reinterpret_cast<const char*>(text)) {
+                    lastStudy = reinterpret_cast<const char*>(text);
+                    ++peerImageStudies;
+                }
+            }
+        }
+        sqlite3_reset(images);
+    });
+    const long peerImagesPeak = PeakKibSinceReset() - peerImagesBase;
+    sqlite3_finalize(images);
     sqlite3_close(db);
     if (ourStudies != peerStudies || ourStudies == 0)
         Fail("the study counts differ", (std::to_string(ourStudies) + " / " + std::to_string(peerStudies)).c_str());
@@ -323,9 +362,15 @@ int main(int argc, char** argv)
                 ourStudies, ourQuery, peerQuery, ourQuery / peerQuery);
     std::printf("  peak memory of the study query: ours %.1f MiB, peer %.1f MiB\n",
                 static_cast<double>(ourQueryPeak) / 1024.0, static_cast<double>(peerQueryPeak) / 1024.0);
+    if (ourImages != peerImages || ourStudies != peerImageStudies || peerBytes == 0)
+        Fail("the image counts differ", (std::to_string(ourImages) + " / " + std::to_string(peerImages)).c_str());
+    std::printf("  the same matches, %zu image rows  ours %9.2f ms  peer (sqlite3) %9.2f ms  ratio %.2f\n",
+                peerImages, ourQuery, peerImagesQuery, ourQuery / peerImagesQuery);
+    std::printf("  peak memory of the image rows: peer %.1f MiB\n", static_cast<double>(peerImagesPeak) / 1024.0);
     // Each reset starts the process's own mark again: its peak is the
     // highest of the steps'.
-    const long processPeak = std::max({ourPeak, peerPeak, ourBase + ourQueryPeak, peerBase + peerQueryPeak});
+    const long processPeak = std::max(
+        {ourPeak, peerPeak, ourBase + ourQueryPeak, peerBase + peerQueryPeak, peerImagesBase + peerImagesPeak});
     std::printf("peak memory: %.1f MiB\n", static_cast<double>(processPeak) / 1024.0);
     fs::remove_all(base);
     return 0;
