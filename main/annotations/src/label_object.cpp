@@ -18,6 +18,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/dc_window.h"
+#include "platform/ui/drawn_spans.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/win_messages.h"
 #include "platform/ui/wnd.h"
@@ -344,6 +345,41 @@ void PrefetchMarkedBlocks(const QRgb* canvasRow, const BYTE* imageRow, size_t by
         __builtin_prefetch(imageRow + size_t(x) * bytesPerPixel, 1);
 }
 
+bool BlockNotZero(const QRgb* __restrict row)
+{
+    QRgb any = 0;
+    for (int k = 0; k < kBlockPixels; ++k)
+        any |= row[k];
+    return any != 0;
+}
+
+// Takes the next run of marked blocks from a row's marks: the columns
+// [from, to), cut to the canvas.
+bool NextMarkedRun(uint64_t& marks, int blockWidth, int columns, int& from, int& to)
+{
+    if (marks == 0)
+        return false;
+    const int first = __builtin_ctzll(marks);
+    const uint64_t fromFirst = marks >> first;
+    const int count = ~fromFirst == 0 ? 64 - first : __builtin_ctzll(~fromFirst);
+    marks = count + first >= 64 ? 0 : marks & ~(((uint64_t(1) << count) - 1) << first);
+    from = first * blockWidth;
+    to = std::min((first + count) * blockWidth, columns);
+    return from < to;
+}
+
+// Asks for the image's cache lines under the marked runs of a row.
+void PrefetchMarkedRuns(const CDrawnSpans& spans, int y, const QRgb* canvasRow, const BYTE* imageRow,
+                        size_t bytesPerPixel, int columns)
+{
+    uint64_t marks = spans.Row(y);
+    int from = 0;
+    int to = 0;
+    while (NextMarkedRun(marks, spans.BlockWidth(), columns, from, to))
+        PrefetchMarkedBlocks(canvasRow + from, imageRow + size_t(from) * bytesPerPixel, bytesPerPixel, to - from,
+                             BlockNotZero);
+}
+
 // Blue-green-red bytes as opaque pixels, four at a time through three
 // little-endian words (a pixel's bytes are already in QRgb order).
 void ShowBgrRow(const BYTE* __restrict bgr, QRgb* __restrict drawn, int columns)
@@ -461,14 +497,6 @@ private:
     bool m_haveLast = false;
 };
 
-bool BlockNotZero(const QRgb* __restrict row)
-{
-    QRgb any = 0;
-    for (int k = 0; k < kBlockPixels; ++k)
-        any |= row[k];
-    return any != 0;
-}
-
 enum class OwnColoursBurn { Done, Mixed, NoCanvas };
 
 // Burns a label whose drawing only sets its own colours into a 24-bit
@@ -489,8 +517,13 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return OwnColoursBurn::NoCanvas;
+    // Only the blocks the drawing may have reached are read back (and so
+    // cleared), not the whole canvas.
+    CDrawnSpans spans(columns, rows);
     memory.AttachImage(&canvas.Image());
+    memory.SetDrawnSpans(&spans);
     label.Draw(&memory, -area.left, -area.top, 1.0);
+    memory.SetDrawnSpans(nullptr);
     memory.DetachImage();
     GreyIndices nearest(target);
     const DWORD imageHeight = target.GetHeight();
@@ -500,31 +533,36 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
     };
     for (int y = 0; y < rows; ++y) {
         if (y + kRowsAhead < rows)
-            PrefetchMarkedBlocks(canvas.Row(y + kRowsAhead), imageRow(y + kRowsAhead), bytesPerPixel, columns,
-                                 BlockNotZero);
+            PrefetchMarkedRuns(spans, y + kRowsAhead, canvas.Row(y + kRowsAhead), imageRow(y + kRowsAhead),
+                               bytesPerPixel, columns);
         QRgb* drawn = canvas.Row(y);
         BYTE* row = imageRow(y);
-        for (int block = 0; block < columns; block += kBlockPixels) {
-            const int end = std::min(block + kBlockPixels, columns);
-            if (end - block == kBlockPixels && !BlockNotZero(drawn + block))
-                continue;
-            for (int x = block; x < end; ++x) {
-                const QRgb pixel = drawn[x];
-                if (pixel == 0)
+        uint64_t marks = spans.Row(y);
+        int from = 0;
+        int to = 0;
+        while (NextMarkedRun(marks, spans.BlockWidth(), columns, from, to)) {
+            for (int block = from; block < to; block += kBlockPixels) {
+                const int end = std::min(block + kBlockPixels, to);
+                if (end - block == kBlockPixels && !BlockNotZero(drawn + block))
                     continue;
-                if (qAlpha(pixel) != 255)
-                    return OwnColoursBurn::Mixed;
-                // Each drawn pixel is cleared once read, so the canvas goes
-                // back all zero for the next label.
-                drawn[x] = 0;
-                if (grey) {
-                    row[x] = nearest(pixel);
-                    continue;
+                for (int x = block; x < end; ++x) {
+                    const QRgb pixel = drawn[x];
+                    if (pixel == 0)
+                        continue;
+                    if (qAlpha(pixel) != 255)
+                        return OwnColoursBurn::Mixed;
+                    // Each drawn pixel is cleared once read, so the canvas goes
+                    // back all zero for the next label.
+                    drawn[x] = 0;
+                    if (grey) {
+                        row[x] = nearest(pixel);
+                        continue;
+                    }
+                    BYTE* p = row + size_t(x) * 3;
+                    p[0] = static_cast<BYTE>(qBlue(pixel));
+                    p[1] = static_cast<BYTE>(qGreen(pixel));
+                    p[2] = static_cast<BYTE>(qRed(pixel));
                 }
-                BYTE* p = row + size_t(x) * 3;
-                p[0] = static_cast<BYTE>(qBlue(pixel));
-                p[1] = static_cast<BYTE>(qGreen(pixel));
-                p[2] = static_cast<BYTE>(qRed(pixel));
             }
         }
     }
@@ -762,13 +800,18 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return;
+    // Only the blocks the drawing may have reached are read back (and so
+    // cleared), not the whole canvas.
+    CDrawnSpans spans(columns, rows);
     memory.AttachImage(&mask.Image());
+    memory.SetDrawnSpans(&spans);
     if (DrawsOnlyItsOwnColours()) {
         const CWatermarkInkCopied copied;
         Draw(&memory, -area.left, -area.top, 1.0);
     } else {
         Draw(&memory, -area.left, -area.top, 1.0);
     }
+    memory.SetDrawnSpans(nullptr);
     memory.DetachImage();
     Report(progress, 0.5);
     // Beyond +-100 every covered byte saturates as at +-100; an outside
@@ -784,26 +827,31 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     };
     for (int y = 0; y < rows; ++y) {
         if (y + kRowsAhead < rows)
-            PrefetchMarkedBlocks(mask.Row(y + kRowsAhead), imageRow(y + kRowsAhead), bytesPerPixel, columns,
-                                 BlockNotZero);
+            PrefetchMarkedRuns(spans, y + kRowsAhead, mask.Row(y + kRowsAhead), imageRow(y + kRowsAhead),
+                               bytesPerPixel, columns);
         // Each pixel the drawing reached is cleared once read, so the canvas
         // goes back all zero for the next label.
         QRgb* covered = mask.Row(y);
         BYTE* row = imageRow(y);
-        for (int block = 0; block < columns; block += kBlockPixels) {
-            const int end = std::min(block + kBlockPixels, columns);
-            if (end - block == kBlockPixels && !BlockNotZero(covered + block))
-                continue;
-            for (int x = block; x < end; ++x) {
-                if (covered[x] == 0)
+        uint64_t marks = spans.Row(y);
+        int from = 0;
+        int to = 0;
+        while (NextMarkedRun(marks, spans.BlockWidth(), columns, from, to)) {
+            for (int block = from; block < to; block += kBlockPixels) {
+                const int end = std::min(block + kBlockPixels, to);
+                if (end - block == kBlockPixels && !BlockNotZero(covered + block))
                     continue;
-                const bool black = (covered[x] & 0xFFFFFFu) == 0;
-                covered[x] = 0;
-                if (black)
-                    continue;
-                BYTE* pixel = row + size_t(x) * bytesPerPixel;
-                for (size_t c = 0; c < bytesPerPixel; ++c)
-                    pixel[c] = shifted[pixel[c]];
+                for (int x = block; x < end; ++x) {
+                    if (covered[x] == 0)
+                        continue;
+                    const bool black = (covered[x] & 0xFFFFFFu) == 0;
+                    covered[x] = 0;
+                    if (black)
+                        continue;
+                    BYTE* pixel = row + size_t(x) * bytesPerPixel;
+                    for (size_t c = 0; c < bytesPerPixel; ++c)
+                        pixel[c] = shifted[pixel[c]];
+                }
             }
         }
     }

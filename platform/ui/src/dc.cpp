@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "dc_impl.h"
+#include "platform/ui/drawn_spans.h"
 
 using qm::ui::GdiKind;
 using qm::ui::GdiObjectData;
@@ -184,6 +185,9 @@ QImage* CDC::GetImage() const
 {
     // A section drawn through a copy: the copy is brought up to date.
     { qm::ui::DibAccess section(m_impl->SelectedBitmap(), false); }
+    // Whoever holds the image may draw into it past this context.
+    if (m_impl->spans != nullptr)
+        m_impl->spans->MarkAll();
     return m_impl->Surface();
 }
 
@@ -195,6 +199,18 @@ BOOL CDC::IsMemoryDC() const
 BOOL CDC::HasDrawn() const
 {
     return m_impl->drawn;
+}
+
+void CDC::SetDrawnSpans(CDrawnSpans* spans)
+{
+    m_impl->spans = spans;
+}
+
+void CDC::Impl::NoteDrawn() const
+{
+    drawn = true;
+    if (spans != nullptr && !shapeMarked)
+        spans->MarkAll();
 }
 
 // ---- objects ----
@@ -689,7 +705,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     if (m_impl->SurfaceIsMono())
         value = qGray(value) >= 128 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
     img->setPixel(p, value);
-    m_impl->drawn = true;
+    m_impl->NoteDrawn();
     return qm::ui::FromQRgb(value);
 }
 

@@ -20,7 +20,7 @@ void CDC::Impl::Blend(const QRect& dest, const QImage* src, const QImage* patter
             page->setClipRegion(Visible());
             page->drawImage(dest.topLeft(), *what);
             page->restore();
-            drawn = true;
+            NoteDrawn();
         }
         return;
     }
@@ -29,7 +29,7 @@ void CDC::Impl::Blend(const QRect& dest, const QImage* src, const QImage* patter
         return;
     const unsigned table = qm::ui::RopTable(rop);
     const bool mono = SurfaceIsMono();
-    drawn = true;
+    NoteDrawn();
     for (const QRect& r : Visible().intersected(dest)) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(img->scanLine(y));
@@ -180,7 +180,7 @@ BOOL CDC::WriteOwnPixels(int x, int y, int width, int height,
         return FALSE;
     const auto rowBytes = static_cast<size_t>(img->bytesPerLine());
     write(bits + static_cast<size_t>(dest.top()) * rowBytes + static_cast<size_t>(dest.left()) * 4, rowBytes);
-    d.drawn = true;
+    d.NoteDrawn();
     return TRUE;
 }
 

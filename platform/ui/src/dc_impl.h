@@ -68,6 +68,11 @@ struct CDC::Impl {
     QRect PrinterArea() const;
     int dpi = qm::ui::kScreenDpi;
     mutable bool drawn = false;  // set by every call that changes pixels
+    // The blocks marked for what is drawn; a shape whose own pixels were
+    // marked sets shapeMarked for its painting, anything else marks all.
+    CDrawnSpans* spans = nullptr;
+    mutable bool shapeMarked = false;
+    void NoteDrawn() const;
 
     QImage* Surface() const;
     // The selected bitmap when drawing goes into it (for DibAccess).

@@ -14,6 +14,7 @@
 
 #include "dc_impl.h"
 #include "gdi_raster_ops.h"
+#include "platform/ui/drawn_spans.h"
 
 using qm::ui::GdiObjectData;
 using qm::ui::kBrush;
@@ -331,7 +332,7 @@ bool CDC::Impl::PaintDirect(const std::function<void(QPainter&)>& draw) const
         page->setClipRegion(Visible());
         draw(*page);
         page->restore();
-        drawn = true;
+        NoteDrawn();
         return true;
     }
     QImage* img = Surface();
@@ -341,7 +342,7 @@ bool CDC::Impl::PaintDirect(const std::function<void(QPainter&)>& draw) const
     if (s.clip)
         p.setClipRegion(*s.clip);
     draw(p);
-    drawn = true;
+    NoteDrawn();
     return true;
 }
 
@@ -370,7 +371,7 @@ bool CDC::Impl::Paint(const QRect& bounds, const std::function<void(QPainter&)>&
     };
     if (s.rop2 == R2_NOP)
         return true;
-    drawn = true;
+    NoteDrawn();
     if (QPainter* page = PagePainter()) {
         // Paper takes no raster operations: every pen draws as a copy.
         page->save();
@@ -427,7 +428,7 @@ void CDC::Impl::FillDevice(const QRegion& area, const GdiObjectData* brush, bool
     QRegion clip = Visible().intersected(area);
     if (clip.isEmpty())
         return;
-    drawn = true;
+    NoteDrawn();
     if (QPainter* page = PagePainter()) {
         page->save();
         page->setClipRegion(clip);
@@ -447,6 +448,85 @@ void CDC::Impl::FillDevice(const QRegion& area, const GdiObjectData* brush, bool
 }
 
 // ---- lines ----
+
+namespace {
+
+// Marks in the context's spans the pixels one shape may change: within
+// the pen's reach of its outline (twice the pen's width covers round caps
+// and joins and mitres up to Qt's limit), and its box when the brush
+// fills it. While it lives, the painting marks nothing more.
+class ShapeMark {
+public:
+    explicit ShapeMark(const CDC::Impl& impl) : m_impl(impl)
+    {
+        if (impl.spans == nullptr || impl.PagePainter() != nullptr)
+            return;
+        m_spans = impl.spans;
+        m_reach = 2.0 * std::max(impl.MakePen().widthF(), 1.0) + 2.0;
+        m_fills = impl.MakeBrush(impl.s.objects[kBrush].get()).style() != Qt::NoBrush;
+        impl.shapeMarked = true;
+    }
+    ~ShapeMark()
+    {
+        if (m_spans != nullptr)
+            m_impl.shapeMarked = false;
+    }
+    ShapeMark(const ShapeMark&) = delete;
+    ShapeMark& operator=(const ShapeMark&) = delete;
+
+    void Segment(QPointF a, QPointF b) const
+    {
+        if (m_spans != nullptr)
+            m_spans->MarkSegment(a.x(), a.y(), b.x(), b.y(), m_reach);
+    }
+    void Outline(const QPolygonF& points, bool closed) const
+    {
+        if (m_spans == nullptr || points.isEmpty())
+            return;
+        for (qsizetype i = 1; i < points.size(); ++i)
+            Segment(points[i - 1], points[i]);
+        if (closed || points.size() == 1)
+            Segment(points.last(), points.first());
+        if (m_fills)
+            Box(points.boundingRect());
+    }
+    void Box(const QRectF& box) const
+    {
+        if (m_spans != nullptr)
+            m_spans->MarkRect(box.left() - 1.0, box.top() - 1.0, box.right() + 2.0, box.bottom() + 2.0);
+    }
+    // The ellipse inside box, as chords within two pixels of it.
+    void Ellipse(const QRectF& box) const
+    {
+        if (m_spans == nullptr)
+            return;
+        const QPointF c = box.center();
+        const double a = box.width() / 2.0;
+        const double b = box.height() / 2.0;
+        const double radius = std::max({a, b, 1.0});
+        const double step = std::sqrt(16.0 / radius);
+        const int chords = std::clamp(static_cast<int>(std::ceil(2.0 * std::numbers::pi / step)), 16, 1 << 16);
+        QPolygonF points;
+        points.reserve(chords);
+        for (int i = 0; i < chords; ++i) {
+            const double t = 2.0 * std::numbers::pi * i / chords;
+            points << QPointF(c.x() + a * std::cos(t), c.y() + b * std::sin(t));
+        }
+        for (qsizetype i = 0; i < points.size(); ++i)
+            m_spans->MarkSegment(points[i].x(), points[i].y(), points[(i + 1) % points.size()].x(),
+                                 points[(i + 1) % points.size()].y(), m_reach + 2.5);
+        if (m_fills)
+            Box(box);
+    }
+
+private:
+    const CDC::Impl& m_impl;
+    CDrawnSpans* m_spans = nullptr;
+    double m_reach = 0;
+    bool m_fills = false;
+};
+
+}  // namespace
 
 CPoint CDC::MoveTo(int x, int y)
 {
@@ -476,6 +556,8 @@ BOOL CDC::LineTo(int x, int y)
         a.ry() += 1;
         b.ry() += 1;
     }
+    const ShapeMark mark(*m_impl);
+    mark.Segment(a, b);
     return m_impl->Paint(QRect(a, b).normalized(), [&](QPainter& p) { p.drawLine(a, b); });
 }
 
@@ -486,6 +568,8 @@ BOOL CDC::Polyline(const POINT* points, int count)
     QPolygon poly;
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
+    const ShapeMark mark(*m_impl);
+    mark.Outline(QPolygonF(poly), false);
     return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
         if (StrokesBalanced(p, poly))
             StrokeBalanced(p, poly, false);
@@ -535,6 +619,8 @@ BOOL CDC::Polygon(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
     Qt::FillRule rule = m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    const ShapeMark mark(*m_impl);
+    mark.Outline(QPolygonF(poly), true);
     return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
         if (!StrokesBalanced(p, poly)) {
             p.drawPolygon(poly, rule);
@@ -572,6 +658,8 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     QRect r = m_impl->DeviceRect(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0)
         return TRUE;
+    const ShapeMark mark(*m_impl);
+    mark.Outline(QPolygonF(QRectF(OutlineRect(r))), true);
     return m_impl->Paint(r, [&](QPainter& p) { p.drawRect(OutlineRect(r)); });
 }
 
@@ -600,6 +688,8 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
     QRect r = m_impl->DeviceRect(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0)
         return TRUE;
+    const ShapeMark mark(*m_impl);
+    mark.Ellipse(QRectF(OutlineRect(r)));
     return m_impl->Paint(r, [&](QPainter& p) { p.drawEllipse(OutlineRect(r)); });
 }
 
@@ -713,7 +803,7 @@ void CDC::DrawFocusRect(LPCRECT rect)
         return;
     // A dotted frame drawn by inverting every other pixel, so a second call removes it.
     QRegion visible = m_impl->Visible();
-    m_impl->drawn = true;
+    m_impl->NoteDrawn();
     auto flip = [&](int x, int y) {
         if (visible.contains(QPoint(x, y)))
             img->setPixel(x, y, img->pixel(x, y) ^ 0x00FFFFFFu);

@@ -21,6 +21,8 @@
 
 class QImage;
 
+class CDrawnSpans;
+
 class CDC {
 public:
     CDC();
@@ -62,6 +64,9 @@ public:
     BOOL IsMemoryDC() const;
     // Whether anything was drawn since the image was attached.
     BOOL HasDrawn() const;
+    // While set (null: no longer), every call that changes pixels marks
+    // them in spans, which is in device pixels of the surface drawn into.
+    void SetDrawnSpans(CDrawnSpans* spans);
 
     // Objects. Each returns the object it replaced (null on failure).
     CPen* SelectObject(CPen* pen);
