@@ -469,6 +469,26 @@ public:
         return m_lastIndex;
     }
 
+    // A block whose drawn pixels are all opaque in the colour looked up
+    // last goes in by masks, with no branch for each pixel (a stroke's
+    // edges fall anywhere in a block), and is cleared from the canvas.
+    // False, and nothing done, for any other block.
+    bool StoreBlockOfLast(QRgb* __restrict drawn, BYTE* __restrict grey) const
+    {
+        if (!m_haveLast)
+            return false;
+        const QRgb last = 0xFF000000u | m_lastColour;
+        QRgb other = 0;
+        for (int k = 0; k < kBlockPixels; ++k)
+            other |= QRgb(drawn[k] != 0) & QRgb(drawn[k] != last);
+        if (other != 0)
+            return false;
+        for (int k = 0; k < kBlockPixels; ++k)
+            grey[k] = drawn[k] != 0 ? m_lastIndex : grey[k];
+        std::memset(drawn, 0, kBlockPixels * sizeof(QRgb));
+        return true;
+    }
+
     void StoreRow(const QRgb* drawn, BYTE* grey, int columns)
     {
         int x = 0;
@@ -543,7 +563,8 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
         while (NextMarkedRun(marks, spans.BlockWidth(), columns, from, to)) {
             for (int block = from; block < to; block += kBlockPixels) {
                 const int end = std::min(block + kBlockPixels, to);
-                if (end - block == kBlockPixels && !BlockNotZero(drawn + block))
+                if (end - block == kBlockPixels &&
+                    (!BlockNotZero(drawn + block) || (grey && nearest.StoreBlockOfLast(drawn + block, row + block))))
                     continue;
                 for (int x = block; x < end; ++x) {
                     const QRgb pixel = drawn[x];

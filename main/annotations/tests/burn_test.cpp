@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -294,7 +295,9 @@ void ExpectPaddingMarked(const COIPImage& image)
 // colour (24 bits) or the nearest entry of the image's colour table (8 and
 // 1 bits); every other pixel keeps its bits, and so do the bytes padding
 // the rows.
-void ExpectColourBurnAsTheWholeImageDrawing(Kind kind, int w, int h)
+void ExpectColourBurnAsTheWholeImageDrawing(
+    Kind kind, int w, int h,
+    const std::function<void(CLabelManagerImg&)>& scene = [](CLabelManagerImg& m) { EdgeScene(m, kLabelSchemeColor); })
 {
     auto image = MakeImage(kind, w, h);
     const auto original = MakeImage(kind, w, h);
@@ -309,7 +312,7 @@ void ExpectColourBurnAsTheWholeImageDrawing(Kind kind, int w, int h)
         }
     const QImage before = canvas.copy();
     CLabelManagerImg manager;
-    EdgeScene(manager, kLabelSchemeColor);
+    scene(manager);
     ASSERT_TRUE(DrawOnCanvas(manager, canvas));
     ASSERT_EQ(BurnInto(manager, *image), image.get());
     int changed = 0;
@@ -378,6 +381,42 @@ TEST(Burn, LabelsPastTheEdgesMatchTheDrawingOnTheWholeImage)
     for (Kind kind : {Kind::Color24, Kind::Grey8}) {
         SCOPED_TRACE(int(kind));
         ExpectWatermarkAsTheWholeImageDrawing(kind, 96, 72);
+    }
+}
+
+// Labels of several colours, grey ones among them, apart from one another
+// (the burn goes from the last label to the first), and a filled ellipse
+// whose inside is of a colour other than its outline's: every pixel takes
+// its own colour's nearest entry.
+TEST(Burn, LabelsOfSeveralColoursMatchTheDrawingOnTheWholeImage)
+{
+    const auto scene = [](CLabelManagerImg& manager) {
+        const auto style = [](CLabelObject* label, COLORREF colour, int penSize) {
+            label->Common().colorScheme = kLabelSchemeColor;
+            label->Common().color = colour;
+            label->Common().penSize = uint32_t(penSize);
+            return label;
+        };
+        auto* filled = new CLabelEllipse;
+        filled->SetBox(2, 2, 48, 38);
+        filled->Type().hollow = 0;
+        filled->Type().fillColor = 0x10E020;
+        manager.AddLabel(style(filled, 0x0000FF, 5));
+        auto* grey = new CLabelEllipse;
+        grey->SetBox(55, 5, 39, 30);
+        manager.AddLabel(style(grey, 0x808080, 3));
+        auto* line = new CLabelLine;
+        line->SetPoints(5, 50, 90, 68);
+        manager.AddLabel(style(line, 0x3080F0, 4));
+        auto* pencil = new CLabelPencil;
+        pencil->OnLButtonDown(nullptr, MK_LBUTTON, 60, 43);
+        pencil->OnMouseMove(nullptr, MK_LBUTTON, 70, 50);
+        pencil->OnLButtonUp(nullptr, 0, 92, 44);
+        manager.AddLabel(style(pencil, 0xC0C0C0, 3));
+    };
+    for (Kind kind : {Kind::Color24, Kind::Grey8, Kind::Palette8}) {
+        SCOPED_TRACE(int(kind));
+        ExpectColourBurnAsTheWholeImageDrawing(kind, 96, 72, scene);
     }
 }
 
