@@ -321,7 +321,8 @@ LONG CKRMDatabaseFile::ReadEachRecord(const std::vector<LONG>& numbers, BOOL loc
 }
 
 LONG CKRMDatabaseFile::ReadEachStoredRecord(const std::vector<LONG>& numbers, BOOL locked,
-                                            const std::function<void(LONG recordNumber, const BYTE* stored)>& visit)
+                                            const std::function<void(LONG recordNumber, const BYTE* stored)>& visit,
+                                            LONG* unread)
 {
     COSPCriticalSectionLock lock(this);
     if (!m_bOpen)
@@ -331,7 +332,7 @@ LONG CKRMDatabaseFile::ReadEachStoredRecord(const std::vector<LONG>& numbers, BO
         if (!IsRecordSound(static_cast<const BYTE*>(stored)))
             return;
         visit(number, static_cast<const BYTE*>(stored));
-    });
+    }, unread);
     return visited < 0 ? 0 : visited;
 }
 

@@ -1036,7 +1036,7 @@ LONG CDbyteFile::ScanAllRecords(const std::function<void(LONG, const void*)>& vi
 }
 
 LONG CDbyteFile::ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
-                                const std::function<void(LONG, const void*)>& visit)
+                                const std::function<void(LONG, const void*)>& visit, LONG* unread)
 {
     if (!IsOpen()) {
         SetError(kNotOpened);
@@ -1096,6 +1096,8 @@ LONG CDbyteFile::ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
             const uint64_t at = uint64_t(numbers[k] - first);
             if (at < slotsRead)
                 offer(numbers[k], run.bytes.data() + at * m_slotSize);
+            else if (unread != nullptr)
+                ++*unread;
         }
         i = last + 1;
     }

@@ -263,6 +263,13 @@ BOOL CKRMDatabaseImages::RunQueryByName(const _KRMImageEntry* filter, const CIma
     // The slots read that hold a record, and whether it matched.
     std::vector<std::pair<LONG, bool>> read;
     read.reserve(kRun);
+    // Slots that could not be read: the results then say they are
+    // incomplete, as the scan's do.
+    LONG unread = 0;
+    auto sayIfIncomplete = [&] {
+        if (unread > 0)
+            OSPLastError = OSPTranslate("The search is incomplete: some image records could not be read.");
+    };
     for (size_t first = 0; first < slots.size(); first += kRun) {
         const size_t end = std::min(slots.size(), first + kRun);
         toRead.clear();
@@ -272,14 +279,17 @@ BOOL CKRMDatabaseImages::RunQueryByName(const _KRMImageEntry* filter, const CIma
         matched.clear();
         read.clear();
         if (!toRead.empty())
-            ReadEachStoredRecord(toRead, FALSE, [&](LONG number, const BYTE* stored) {
-                _KRMImageEntry entry;
-                std::memcpy(&entry, stored, sizeof(entry));
-                const bool matches = MatchImageEntry(filter, &flags, &entry, fast, extras) != FALSE;
-                if (matches)
-                    matched.push_back(entry);
-                read.emplace_back(number, matches);
-            });
+            ReadEachStoredRecord(
+                toRead, FALSE,
+                [&](LONG number, const BYTE* stored) {
+                    _KRMImageEntry entry;
+                    std::memcpy(&entry, stored, sizeof(entry));
+                    const bool matches = MatchImageEntry(filter, &flags, &entry, fast, extras) != FALSE;
+                    if (matches)
+                        matched.push_back(entry);
+                    read.emplace_back(number, matches);
+                },
+                &unread);
         steps.clear();
         size_t next = 0;
         for (size_t i = first; i < end; ++i) {
@@ -294,12 +304,15 @@ BOOL CKRMDatabaseImages::RunQueryByName(const _KRMImageEntry* filter, const CIma
         size_t delivered = 0;
         for (const Step& step : steps) {
             Report(progress, total > 0 ? static_cast<double>(step.number + 1) / total : 1.0);
-            if (escape.CheckEscape())
+            if (escape.CheckEscape()) {
+                sayIfIncomplete();
                 return TRUE;
+            }
             if (step.matches && delivered < matched.size())
                 deliver(matched[delivered++]);
         }
     }
+    sayIfIncomplete();
     return TRUE;
 }
 

@@ -182,8 +182,10 @@ protected:
     // The same, handing over the record number and the stored bytes as
     // read (no prefix, no alignment promised), for a reader that looks at a
     // few fields before it keeps a copy of its own.
+    // `unread` as CDbyteFile::ReadRecordRuns counts it.
     LONG ReadEachStoredRecord(const std::vector<LONG>& numbers, BOOL locked,
-                              const std::function<void(LONG recordNumber, const BYTE* stored)>& visit);
+                              const std::function<void(LONG recordNumber, const BYTE* stored)>& visit,
+                              LONG* unread = nullptr);
 
     // A database with indexes of its own beyond the key index keeps them in
     // step through these: every rebuild clears them and then offers each used

@@ -153,9 +153,11 @@ public:
     // one slot) or without locks as a scan reads. Each used one is visited
     // with its number and bytes; empty slots, numbers past the end and runs
     // that cannot be locked or read are passed over. The number of records
-    // visited, -1 when the database is not open.
+    // visited, -1 when the database is not open. `unread`, when given, counts
+    // the numbers passed over because their run could not be locked or read
+    // (not the empty slots).
     LONG ReadRecordRuns(const std::vector<LONG>& numbers, BOOL locked,
-                        const std::function<void(LONG, const void*)>& visit);
+                        const std::function<void(LONG, const void*)>& visit, LONG* unread = nullptr);
     // Up to `most` records from the position on, as that many calls of
     // FindNextRecord would give them, but asking the change counter once:
     // what was read ahead of the file before the call is read again when
