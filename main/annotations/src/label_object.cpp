@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <QImage>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -517,6 +520,46 @@ private:
     bool m_haveLast = false;
 };
 
+// A block of a transparent canvas into blue-green-red bytes: its drawn
+// pixels are found as bits first, so that the walk over them branches once
+// for each drawn pixel rather than on every pixel's own test (a stroke's
+// edges fall anywhere in a block). The block is cleared from the canvas.
+// False, and nothing written, when a drawn pixel is not opaque.
+bool MergeBgrBlock(QRgb* __restrict drawn, BYTE* __restrict bgr)
+{
+    unsigned marks = 0;
+#ifdef __SSE2__
+    unsigned mixed = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(255);
+    for (int k = 0; k < kBlockPixels; k += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + k));
+        const __m128i clear = _mm_cmpeq_epi32(four, zero);
+        const __m128i solid = _mm_cmpeq_epi32(_mm_srli_epi32(four, 24), opaque);
+        marks |= unsigned(~_mm_movemask_ps(_mm_castsi128_ps(clear)) & 15) << k;
+        mixed |= unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(clear, solid))) ^ 15);
+    }
+#else
+    QRgb mixed = 0;
+    for (int k = 0; k < kBlockPixels; ++k) {
+        marks |= unsigned(drawn[k] != 0) << k;
+        mixed |= QRgb(drawn[k] != 0) & QRgb((drawn[k] >> 24) != 255);
+    }
+#endif
+    if (mixed != 0)
+        return false;
+    for (; marks != 0; marks &= marks - 1) {
+        const int k = __builtin_ctz(marks);
+        const QRgb pixel = drawn[k];
+        BYTE* p = bgr + size_t(k) * 3;
+        p[0] = static_cast<BYTE>(qBlue(pixel));
+        p[1] = static_cast<BYTE>(qGreen(pixel));
+        p[2] = static_cast<BYTE>(qRed(pixel));
+    }
+    std::memset(drawn, 0, kBlockPixels * sizeof(QRgb));
+    return true;
+}
+
 enum class OwnColoursBurn { Done, Mixed, NoCanvas };
 
 // Burns a label whose drawing only sets its own colours into a 24-bit
@@ -563,9 +606,13 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
         while (NextMarkedRun(marks, spans.BlockWidth(), columns, from, to)) {
             for (int block = from; block < to; block += kBlockPixels) {
                 const int end = std::min(block + kBlockPixels, to);
-                if (end - block == kBlockPixels &&
-                    (!BlockNotZero(drawn + block) || (grey && nearest.StoreBlockOfLast(drawn + block, row + block))))
-                    continue;
+                if (end - block == kBlockPixels) {
+                    if (!BlockNotZero(drawn + block))
+                        continue;
+                    if (grey ? nearest.StoreBlockOfLast(drawn + block, row + block)
+                             : MergeBgrBlock(drawn + block, row + size_t(block) * 3))
+                        continue;
+                }
                 for (int x = block; x < end; ++x) {
                     const QRgb pixel = drawn[x];
                     if (pixel == 0)
