@@ -560,6 +560,24 @@ bool MergeBgrBlock(QRgb* __restrict drawn, BYTE* __restrict bgr)
     return true;
 }
 
+// The pixels of a block whose colour is not black, as bits.
+unsigned ColouredMarks(const QRgb* __restrict drawn)
+{
+    unsigned marks = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set1_epi32(0xFFFFFF);
+    for (int k = 0; k < kBlockPixels; k += 4) {
+        const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(drawn + k)), colour);
+        marks |= unsigned(~_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(four, zero))) & 15) << k;
+    }
+#else
+    for (int k = 0; k < kBlockPixels; ++k)
+        marks |= unsigned((drawn[k] & 0xFFFFFFu) != 0) << k;
+#endif
+    return marks;
+}
+
 enum class OwnColoursBurn { Done, Mixed, NoCanvas };
 
 // Burns a label whose drawing only sets its own colours into a 24-bit
@@ -907,8 +925,19 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
         while (NextMarkedRun(marks, spans.BlockWidth(), columns, from, to)) {
             for (int block = from; block < to; block += kBlockPixels) {
                 const int end = std::min(block + kBlockPixels, to);
-                if (end - block == kBlockPixels && !BlockNotZero(covered + block))
+                if (end - block == kBlockPixels) {
+                    if (!BlockNotZero(covered + block))
+                        continue;
+                    // Only the pixels not left black are visited, found as
+                    // bits (a stroke's edges fall anywhere in a block).
+                    for (unsigned bits = ColouredMarks(covered + block); bits != 0; bits &= bits - 1) {
+                        BYTE* pixel = row + size_t(block + __builtin_ctz(bits)) * bytesPerPixel;
+                        for (size_t c = 0; c < bytesPerPixel; ++c)
+                            pixel[c] = shifted[pixel[c]];
+                    }
+                    std::memset(covered + block, 0, kBlockPixels * sizeof(QRgb));
                     continue;
+                }
                 for (int x = block; x < end; ++x) {
                     if (covered[x] == 0)
                         continue;
