@@ -348,6 +348,19 @@ void PrefetchMarkedBlocks(const QRgb* canvasRow, const BYTE* imageRow, size_t by
         __builtin_prefetch(imageRow + size_t(x) * bytesPerPixel, 1);
 }
 
+// Sets a block of the canvas back to zero. Stored as vectors: the compiler
+// makes a memset of so few bytes a string store, whose start costs more
+// than the block.
+void ClearBlock(QRgb* drawn)
+{
+#ifdef __SSE2__
+    for (int k = 0; k < kBlockPixels; k += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(drawn + k), _mm_setzero_si128());
+#else
+    std::memset(drawn, 0, kBlockPixels * sizeof(QRgb));
+#endif
+}
+
 bool BlockNotZero(const QRgb* __restrict row)
 {
     QRgb any = 0;
@@ -488,7 +501,7 @@ public:
             return false;
         for (int k = 0; k < kBlockPixels; ++k)
             grey[k] = drawn[k] != 0 ? m_lastIndex : grey[k];
-        std::memset(drawn, 0, kBlockPixels * sizeof(QRgb));
+        ClearBlock(drawn);
         return true;
     }
 
@@ -556,7 +569,7 @@ bool MergeBgrBlock(QRgb* __restrict drawn, BYTE* __restrict bgr)
         p[1] = static_cast<BYTE>(qGreen(pixel));
         p[2] = static_cast<BYTE>(qRed(pixel));
     }
-    std::memset(drawn, 0, kBlockPixels * sizeof(QRgb));
+    ClearBlock(drawn);
     return true;
 }
 
@@ -935,7 +948,7 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
                         for (size_t c = 0; c < bytesPerPixel; ++c)
                             pixel[c] = shifted[pixel[c]];
                     }
-                    std::memset(covered + block, 0, kBlockPixels * sizeof(QRgb));
+                    ClearBlock(covered + block);
                     continue;
                 }
                 for (int x = block; x < end; ++x) {
