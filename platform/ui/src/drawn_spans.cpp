@@ -61,7 +61,7 @@ void CDrawnSpans::MarkSegment(double x0, double y0, double x1, double y1, double
     const double slope = dy > 0 ? (x1 - x0) / dy : 0.0;
     // A few rows at a time share one span: a little wider than each row's
     // own, at a fraction of the reckoning.
-    constexpr int kBand = 4;
+    constexpr int kBand = 8;
     for (int y = firstRow; y < lastRow; y += kBand) {
         const int end = std::min(y + kBand, lastRow);
         // The part of the segment within reach of the rows [y, end), by height.
