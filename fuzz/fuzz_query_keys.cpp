@@ -95,7 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qm::fuzz::Require(qm::pages::IsBlankQueryIdentifier(identifier));
     if (qm::pages::BuildPatientKeys(identifier, criteria, options)) {
         qm::pages::BuildStudyKeys(identifier, criteria);
-        if (!criteria.accession.IsEmpty())
+        // An accession number of white space (a tab, a line end) and value
+        // separators alone (DICOM's backslash, the field's semicolon) is no
+        // criterion: it is sent as empty values, which match every study.
+        CString accession = criteria.accession;
+        accession.Remove('\\');
+        accession.Remove(';');
+        if (!accession.Trim().IsEmpty())
             qm::fuzz::Require(!qm::pages::IsBlankQueryIdentifier(identifier));
     }
 
