@@ -1,15 +1,22 @@
 // The peer of the data correction benchmark's series merge: DCMTK doing what
-// dcmodify does to copies of the same files, each loaded, given the
-// survivor's study and series attributes and its instance number, and
-// saved. Built as a module that the benchmark loads with deep binding
-// (DCMTK's libraries export names that KoLib's forwarders export too).
-// Returns the best timed run in milliseconds, or a negative number on
-// failure.
+// dcmodify does by default to copies of the same files: each loaded whole,
+// given the survivor's study and series attributes and its instance number,
+// the original renamed to its backup name ("<file>.bak") and the changed
+// dataset saved as a new file under the original name (no flush).
+// Loaded whole as dcmodify loads it: DCMTK leaves long values (the pixels)
+// in the file until they are written, and saving over the file they are
+// still in loses them (the saved file is a few hundred bytes without its
+// pixels), which is not the work of a merge; each saved copy is checked to
+// hold its source's pixels. Built as a module that the benchmark
+// loads with deep binding (DCMTK's libraries export names that KoLib's
+// forwarders export too). Returns the best timed run in milliseconds, or a
+// negative number on failure.
 #include <dcmtk/config/osconfig.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/oflog/oflog.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +46,10 @@ PEER_ENTRY double peer_set_series_attributes(const char* const* files, int count
                     failed = true;
                     return;
                 }
+                if (file.loadAllDataIntoMemory().bad()) {
+                    failed = true;
+                    return;
+                }
                 DcmDataset* d = file.getDataset();
                 const std::string instance = std::to_string(i + 1);
                 const bool set = d->putAndInsertString(DCM_StudyInstanceUID, studyUid).good() &&
@@ -48,12 +59,26 @@ PEER_ENTRY double peer_set_series_attributes(const char* const* files, int count
                                  d->putAndInsertString(DCM_SeriesTime, seriesTime).good() &&
                                  d->putAndInsertString(DCM_SeriesDescription, seriesDescription).good() &&
                                  d->putAndInsertString(DCM_InstanceNumber, instance.c_str()).good();
-                if (!set || file.saveFile(path.c_str(), EXS_Unknown).bad()) {
+                if (!set || std::rename(path.c_str(), (path + ".bak").c_str()) != 0 ||
+                    file.saveFile(path.c_str(), EXS_Unknown).bad()) {
                     failed = true;
                     return;
                 }
             }
         });
+    // Each copy keeps its source's pixels.
+    auto pixelLength = [](const std::string& path) {
+        DcmFileFormat file;
+        DcmElement* pixels = nullptr;
+        if (file.loadFile(path.c_str()).bad() ||
+            file.getDataset()->findAndGetElement(DCM_PixelData, pixels).bad() || !pixels)
+            return Uint32(0);
+        return pixels->getLength();
+    };
+    for (int i = 0; i < count && !failed; ++i) {
+        const Uint32 source = pixelLength(files[i]);
+        failed = source == 0 || pixelLength((fs::path(copies) / fs::path(files[i]).filename()).string()) != source;
+    }
     fs::remove_all(copies);
     return failed ? -1 : ms;
 }
