@@ -10,6 +10,7 @@
 #include "databases/image_database.h"
 #include "databases/image_entry_builder.h"
 #include "databases/image_file_saving.h"
+#include "databases/image_store_batch.h"
 #include "databases/image_store_notes.h"
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
@@ -195,22 +196,30 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     AnnounceImageStoreStep(image_store_step::kPatient, uid);
     thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
 
-    const CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);
+    CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);
     if (!EnsureImageFolderOf(result.path) || !EnsureImageFolderOf(notePath))
         return StoreFailed(result);
     // From here until the queue step is done the note tells a later start
-    // what this run still had to do.
+    // what this run still had to do: the image's own, or the line of its
+    // image in the note of the run it is part of.
     AnnounceImageStoreStep(image_store_step::kNote, uid);
     ImageStoreNote note = MakeImageStoreNote();
     note.queueForForwarding =
         request.forwarding == ImageForwarding::AsConfigured && theConfiguration.IsAutoStoreEnabled();
     note.servers = request.extraServers;
-    if (!WriteImageStoreNote(notePath, note))
+    BOOL otherOptions = FALSE;
+    ImageStoreBatch* const batch =
+        request.batch != nullptr && request.batch->Enter(images, uid, note, &otherOptions) ? request.batch : nullptr;
+    if (batch == nullptr && request.batch != nullptr && !otherOptions)
+        return StoreFailed(result);
+    if (batch == nullptr && !WriteImageStoreNote(notePath, note))
         return StoreFailed(result);
     auto fail = [&] {
         // Nothing after the file: the old file (or none) stands; a written
-        // file keeps its note for the start-up to give it its entry.
-        if (!OSPFileExists(result.path))
+        // file keeps its note for the start-up to give it its entry. A run's
+        // note stands for its other images as well, and the start-up finds
+        // no file to keep of this one.
+        if (batch == nullptr && !OSPFileExists(result.path))
             OSPDeleteFile(notePath);
         return StoreFailed(result);
     };
@@ -271,7 +280,9 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         theToStoreDatabase.QueueImage(dataset, server, "", 0);
 
     AnnounceImageStoreStep(image_store_step::kDone, uid);
-    if (carryEntryFlush)
+    if (batch != nullptr)
+        batch->Stored(carryEntryFlush);
+    else if (carryEntryFlush)
         images.KeepUntilFlushed(notePath);
     else
         OSPDeleteFile(notePath);

@@ -82,6 +82,33 @@ BOOL WriteImageStoreNote(const char* path, const ImageStoreNote& note)
     return TRUE;
 }
 
+BOOL AppendImageToStoreNote(int descriptor, const char* path, const char* sopInstanceUid)
+{
+    std::string line = std::string("image=") + (sopInstanceUid ? sopInstanceUid : "") + "\n";
+    for (;;) {
+        const ssize_t written = write(descriptor, line.data(), line.size());
+        if (written == static_cast<ssize_t>(line.size()))
+            return TRUE;
+        if (written < 0 && errno == EINTR)
+            continue;
+        // A line cut short is skipped by the reader; the image is not
+        // stored under this note.
+        OSPSetLastErrorFormatted("The note '%s' could not be written (errno %d).", path, written < 0 ? errno : ENOSPC);
+        return FALSE;
+    }
+}
+
+namespace {
+
+// A UID that names a file of the images folder and nothing beside it.
+bool IsUsableImageName(const std::string& uid)
+{
+    return !uid.empty() && uid.size() <= 64 && uid != "." && uid != ".." &&
+           uid.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+}  // namespace
+
 BOOL ReadImageStoreNote(const char* path, ImageStoreNote& note)
 {
     note = ImageStoreNote{};
@@ -104,6 +131,8 @@ BOOL ReadImageStoreNote(const char* path, ImageStoreNote& note)
             note.recycle = value == "1";
         else if (key == "server" && !value.empty())
             note.servers.push_back(value.c_str());
+        else if (key == "image" && !in.eof() && IsUsableImageName(value))
+            note.images.push_back(value.c_str());
     }
     return TRUE;
 }

@@ -49,10 +49,54 @@ void Say(ImageStoreRepairReport& report, const char* format, const char* uid, co
 
 }  // namespace
 
+BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreNote& note,
+                                           ImageStoreRepairReport& report)
+{
+    const CString folder = m_Images.GetImagesFolder();
+    RemoveTemporaryFiles(folder, uid);
+    const CString path = m_Images.GetImagePath(uid);
+    const Ko::Dicom::Dataset dataset = OSPFileExists(path) ? Ko::Dicom::Dataset(Ko::Path(path)) : Ko::Dicom::Dataset(nullptr);
+    _KRMImageEntry entry;
+    if (!dataset || !BuildImageEntryFromDataset(dataset, &entry) ||
+        KRMFieldText(entry.sopInstanceUid).CompareNoCase(uid) != 0) {
+        // The file was never written (or is not this image's): the old
+        // state stands.
+        ++report.intakesUndone;
+        Say(report, "%s: the interrupted store had not written the image; nothing was kept of it.", uid);
+        return TRUE;
+    }
+    thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+    // Drawn again: a run stopped between the file and its stamp left the
+    // stamp of the image's earlier version, or none.
+    OSPDeleteFile(GetStampImagePath(path));
+    SaveStampImage(dataset, GetStampImagePath(path), 192);
+    BOOL replaced = FALSE;
+    if (LocalOn() && m_Images.EnterEntry(entry, &replaced) == -1) {
+        Say(report, "%s: the interrupted store's entry could not be written: %s", uid, OSPLastError.GetString());
+        return FALSE;
+    }
+    if (SqlOn()) {
+        if (!LocalOn())
+            replaced = m_SQL.GetImageEntryByImageUID(uid, nullptr, 0);
+        if (!(replaced ? m_SQL.UpdateImageEntry(uid, path) : m_SQL.AddToDatabase(uid, path))) {
+            Say(report, "%s: the interrupted store's SQL entry could not be written: %s", uid,
+                OSPLastError.GetString());
+            return FALSE;
+        }
+    }
+    if (note.queueForForwarding && !theToStoreDatabase.IsImageQueued(uid))
+        theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
+    for (const CString& server : note.servers)
+        if (theToStoreDatabase.FindRecord(uid, server) == -1)
+            theToStoreDatabase.QueueImage(dataset, server, "", 0);
+    ++report.intakesFinished;
+    Say(report, "%s: the interrupted store was finished (entry and forwarding queue).", uid);
+    return TRUE;
+}
+
 ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
 {
     ImageStoreRepairReport report;
-    const CString folder = m_Images.GetImagesFolder();
     const CString notesFolder = ImageStoreNotesFolder(m_Images.GetDatabaseFolder());
     if (m_Images.GetDatabaseFolder().IsEmpty() || !OSPFolderExists(m_Images.GetDatabaseFolder()))
         return report;
@@ -65,47 +109,17 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
         ImageStoreNote note;
         if (!ReadImageStoreNote(notes[i], note) || IsImageStoreNoteLive(notes[i], note, kImageStoreNoteLiveSeconds))
             continue;
-        const CString uid = UidOfNote(notes[i]);
-        RemoveTemporaryFiles(folder, uid);
-        const CString path = m_Images.GetImagePath(uid);
-        const Ko::Dicom::Dataset dataset = OSPFileExists(path) ? Ko::Dicom::Dataset(Ko::Path(path)) : Ko::Dicom::Dataset(nullptr);
-        _KRMImageEntry entry;
-        if (!dataset || !BuildImageEntryFromDataset(dataset, &entry) ||
-            KRMFieldText(entry.sopInstanceUid).CompareNoCase(uid) != 0) {
-            // The file was never written (or is not this image's): the old
-            // state stands.
+        // A run's note lists its images; a single store's note is named
+        // after its image.
+        std::vector<CString> uids = note.images;
+        if (uids.empty())
+            uids.push_back(UidOfNote(notes[i]));
+        BOOL allDone = TRUE;
+        for (const CString& uid : uids)
+            allDone = FinishInterruptedIntake(uid, note, report) && allDone;
+        // A step that failed keeps the note for the next start.
+        if (allDone)
             OSPDeleteFile(notes[i]);
-            ++report.intakesUndone;
-            Say(report, "%s: the interrupted store had not written the image; nothing was kept of it.", uid);
-            continue;
-        }
-        thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
-        // Drawn again: a run stopped between the file and its stamp left the
-        // stamp of the image's earlier version, or none.
-        OSPDeleteFile(GetStampImagePath(path));
-        SaveStampImage(dataset, GetStampImagePath(path), 192);
-        BOOL replaced = FALSE;
-        if (LocalOn() && m_Images.EnterEntry(entry, &replaced) == -1) {
-            Say(report, "%s: the interrupted store's entry could not be written: %s", uid, OSPLastError.GetString());
-            continue;
-        }
-        if (SqlOn()) {
-            if (!LocalOn())
-                replaced = m_SQL.GetImageEntryByImageUID(uid, nullptr, 0);
-            if (!(replaced ? m_SQL.UpdateImageEntry(uid, path) : m_SQL.AddToDatabase(uid, path))) {
-                Say(report, "%s: the interrupted store's SQL entry could not be written: %s", uid,
-                    OSPLastError.GetString());
-                continue;
-            }
-        }
-        if (note.queueForForwarding && !theToStoreDatabase.IsImageQueued(uid))
-            theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
-        for (const CString& server : note.servers)
-            if (theToStoreDatabase.FindRecord(uid, server) == -1)
-                theToStoreDatabase.QueueImage(dataset, server, "", 0);
-        OSPDeleteFile(notes[i]);
-        ++report.intakesFinished;
-        Say(report, "%s: the interrupted store was finished (entry and forwarding queue).", uid);
     }
 
     OSPFindFiles(notesFolder, "*.DELETE", notes, FALSE, TRUE);

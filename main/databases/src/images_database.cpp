@@ -379,13 +379,22 @@ LONG CKRMDatabaseImages::RefreshIndex()
         WarnOffline(TRUE);
         return 0;
     }
-    if (m_ownAddsUnread && !m_holdOwnAddRereads &&
+    if (m_ownAddsUnread && !m_holdOwnAddRereads && m_ownAddRereadHolds == 0 &&
         m_ownAddsSinceReread >= std::max<LONG>(1, m_nRecordCount / kOwnAddsRereadShare)) {
         m_ownAddsUnread = FALSE;
         m_ownAddsSinceReread = 0;
         m_File.ForgetLastSeenCounter();
     }
     return CKRMDatabaseFile::RefreshIndex();
+}
+
+void CKRMDatabaseImages::HoldOwnAddRereads(BOOL hold)
+{
+    COSPCriticalSectionLock lock(this);
+    if (hold)
+        ++m_ownAddRereadHolds;
+    else if (m_ownAddRereadHolds > 0)
+        --m_ownAddRereadHolds;
 }
 
 void CKRMDatabaseImages::ForceRebuildOnNextRefresh()

@@ -57,9 +57,9 @@ void CPatientNameColumn::Forget(LONG slot)
 }
 
 void CPatientNameColumn::Slots(LONG slotCount, const std::function<bool(const char* name)>& passes,
-                               std::vector<Slot>& slots) const
+                               std::vector<Slot>& chosen) const
 {
-    slots.clear();
+    chosen.clear();
     if (slotCount <= 0)
         return;
     // Each name's verdict once: -1 not asked yet.
@@ -76,8 +76,8 @@ void CPatientNameColumn::Slots(LONG slotCount, const std::function<bool(const ch
                 verdict = passes(m_names[id - 1].c_str()) ? 1 : 0;
             read = verdict != 0;
         }
-        slots.push_back({static_cast<LONG>(slot), read});
+        chosen.push_back({static_cast<LONG>(slot), read});
     }
     for (size_t slot = known; slot < static_cast<size_t>(slotCount); ++slot)
-        slots.push_back({static_cast<LONG>(slot), true});
+        chosen.push_back({static_cast<LONG>(slot), true});
 }

@@ -3,6 +3,7 @@
 // start's repair, either the state before or the state after, never a file
 // without its entry, an entry without its file or a queue record of an image
 // that is nowhere.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -139,6 +140,76 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfAReStoreLeavesFileAndEntryAgreeing)
         EXPECT_EQ(PatientNameOfFile(uid), expected);
         EXPECT_EQ(PatientNameOfEntry(uid), expected);
     }
+}
+
+// A run of stores (a View's local copies) under one note: a kill at any
+// step of its second image leaves the first stored, the second as a single
+// store's kill at that step leaves it, and the third not begun; a kill once
+// every image is stored, before the note goes, keeps all three. One queue
+// record each, however often the start-up finishes an image.
+TEST_F(ImageStoreTest, AKillAtEachStepOfARunOfStoresKeepsTheImagesStoredBeforeItAndFinishesOrUndoesTheOneItStopped)
+{
+    std::vector<StepCase> cases(std::begin(kStoreSteps), std::end(kStoreSteps));
+    cases.push_back({image_store_step::kRunDone, true});
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::string run = std::string("7.7.") + std::to_string(&c - cases.data());
+        const bool afterAll = std::string(c.step) == image_store_step::kRunDone;
+        ASSERT_TRUE(KillChildAt({"store-run", folder.Path(), run, "3", c.step, "2"}));
+        ASSERT_EQ(fs::is_empty(folder.File("ImageNotes")), false);
+        const ImageStoreRepairReport report = Restart();
+        ExpectNoLeftovers();
+        const bool expected[] = {true, c.newStateExpected, afterAll};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i + 1);
+            const std::string uid = run + "." + std::to_string(i + 1);
+            EXPECT_EQ(fs::exists(ImagePath(uid)), expected[i]);
+            EXPECT_EQ(database.FindImage(uid.c_str(), nullptr) != FALSE, expected[i]);
+            std::vector<LONG> records;
+            EXPECT_EQ(theToStoreDatabase.FindRecordsOfImage(uid.c_str(), records), expected[i] ? 1 : 0);
+            if (expected[i]) {
+                EXPECT_EQ(PatientNameOfEntry(uid), "RUN^IMAGE");
+            }
+        }
+        // The images the note listed: the first, the second from its note
+        // step on, and the third when the run was done.
+        EXPECT_EQ(report.intakesFinished, 1 + (c.newStateExpected ? 1 : 0) + (afterAll ? 1 : 0));
+    }
+    // A run that is not killed leaves no note for the start to find.
+    Child whole({"store-run", folder.Path(), "7.7.99", "3", "never", "0"});
+    CloseAll();
+    EXPECT_EQ(whole.Wait(), 0);
+    const ImageStoreRepairReport report = Restart();
+    EXPECT_EQ(report.intakesFinished + report.intakesUndone, 0);
+    for (const char* uid : {"7.7.99.1", "7.7.99.2", "7.7.99.3"})
+        EXPECT_TRUE(database.FindImage(uid, nullptr)) << uid;
+}
+
+// A run's note as a start-up finds it: each whole line of a usable image is
+// finished or undone; a line cut short by the kill, or naming a file outside
+// the images folder, is passed over; the note goes.
+TEST_F(ImageStoreTest, ARunsNoteIsReadLineByLineAndALineCutShortOrNamingAnotherFolderIsPassedOver)
+{
+    // A file without its entry, as a kill before the entry step leaves it.
+    ASSERT_TRUE(database.AddImage(MakeImage("7.8.1", {{0x00100020, "NOTE-1"}})));
+    fs::copy_file(ImagePath("7.8.1"), folder.File("kept.DIC"));
+    ASSERT_TRUE(database.DeleteImage("7.8.1", FALSE));
+    fs::rename(folder.File("kept.DIC"), ImagePath("7.8.1"));
+    const std::string outside = folder.File("7.8.9.DIC");
+    std::ofstream(outside) << "not an image";
+    fs::create_directories(folder.File("ImageNotes"));
+    const std::string note = folder.File("ImageNotes/run-1-1-1.INTAKE");
+    std::ofstream(note) << "process=1\ncomputer=elsewhere-but-dead\nforwarding=0\nrecycle=0\n"
+                        << "image=7.8.1\nimage=7.8.2\nimage=../7.8.9\nimage=7.8.3";
+    // Old enough to be a dead run's on any computer.
+    fs::last_write_time(note, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const ImageStoreRepairReport report = Restart();
+    EXPECT_EQ(report.intakesFinished, 1);  // 7.8.1 from its file
+    EXPECT_EQ(report.intakesUndone, 1);    // 7.8.2: no file
+    EXPECT_TRUE(database.FindImage("7.8.1", nullptr));
+    EXPECT_FALSE(database.FindImage("7.8.3", nullptr));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(note));
 }
 
 struct DeleteCase {

@@ -21,6 +21,7 @@
 #include "platform/sync.h"
 
 class CImageEntryFilter;
+struct ImageStoreNote;
 class CImageQueryExtras;
 class COSPTimeDateItemAccumulator;
 class CKoDicomImageWrapperList;
@@ -91,6 +92,10 @@ public:
     LONG GetImageFilePaths(const char* studyUid, const char* seriesUid, const char* sopUid, CStringArray* paths);
 
 private:
+    // One image of an interrupted store's note finished from its file, or
+    // undone when no file of it was written; FALSE when a step failed (the
+    // note then stays for the next start).
+    BOOL FinishInterruptedIntake(const CString& uid, const ImageStoreNote& note, ImageStoreRepairReport& report);
     static int Engines();
     static BOOL LocalOn() { return (Engines() & kLocalEngine) != 0; }
     static BOOL SqlOn() { return (Engines() & kSqlEngine) != 0; }

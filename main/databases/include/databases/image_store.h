@@ -13,7 +13,8 @@
 // the forwarding queue. A note "<database>/ImageNotes/<uid>.INTAKE" stands
 // from before the file is written until the queue step is done, so that a
 // program killed half-way leaves the start-up something to finish
-// (image_store_repair.h).
+// (image_store_repair.h); the stores of a run share one note
+// (image_store_batch.h).
 #pragma once
 
 #include <vector>
@@ -23,6 +24,7 @@
 
 class CKRMDatabaseImages;
 class CSQLInterface;
+class ImageStoreBatch;
 
 enum class ImageOrigin {
     Capture,
@@ -63,6 +65,9 @@ struct ImageStoreRequest {
     // Server nicknames the image is queued for besides, whatever the
     // forwarding setting says.
     std::vector<CString> extraServers;
+    // The run of stores this one is part of, whose note stands for it
+    // (image_store_batch.h); null: a note of its own.
+    ImageStoreBatch* batch = nullptr;
 };
 
 enum class ImageStoreStatus {
@@ -104,6 +109,7 @@ inline constexpr const char* kRecord = "record";
 inline constexpr const char* kSql = "sql";
 inline constexpr const char* kQueue = "queue";
 inline constexpr const char* kDone = "done";
+inline constexpr const char* kRunDone = "run-done";
 inline constexpr const char* kDeleteNote = "delete-note";
 inline constexpr const char* kDeleteRecord = "delete-record";
 inline constexpr const char* kDeleteSql = "delete-sql";

@@ -21,6 +21,10 @@ struct ImageStoreNote {
     std::vector<CString> servers;
     // Deletion: the file goes to the recycle folder rather than away.
     BOOL recycle = FALSE;
+    // The note of a run of stores (image_store_batch.h): the images it
+    // stands for, one "image=<uid>" line each, appended as the run goes;
+    // empty for the note of one image, which its name gives.
+    std::vector<CString> images;
 };
 
 CString ImageStoreNotesFolder(const char* databaseFolder);
@@ -31,7 +35,12 @@ CString ImageDeletionNotePath(const char* notesFolder, const char* sopInstanceUi
 ImageStoreNote MakeImageStoreNote();
 // Written whole, readable by this user alone; FALSE with OSPLastError.
 BOOL WriteImageStoreNote(const char* path, const ImageStoreNote& note);
-// FALSE when the file cannot be read; lines it does not know are skipped.
+// One image more for the note of a run, open for appending: its line in
+// one write, so that a kill leaves it whole or not at all. FALSE with
+// OSPLastError.
+BOOL AppendImageToStoreNote(int descriptor, const char* path, const char* sopInstanceUid);
+// FALSE when the file cannot be read; lines it does not know are skipped,
+// and so is an image line cut short or naming no usable file.
 BOOL ReadImageStoreNote(const char* path, ImageStoreNote& note);
 // Whether the note's writer may still be running: a note younger than the
 // age (in seconds) whose process still exists, or that another computer

@@ -57,6 +57,11 @@ public:
     LONG RefreshIndex();
     // The next refresh rebuilds the count and both indexes from the file.
     void ForceRebuildOnNextRefresh();
+    // While held (by a run of stores, ImageStoreBatch; the holds count),
+    // lookups use the indexes this object's own adds kept in place, and the
+    // file is read again at the first lookup after the last release that is
+    // due. Other writers' changes are read as ever.
+    void HoldOwnAddRereads(BOOL hold);
     LONG GetNumberOfRecords();
     BOOL GetFirst(LONG& cursor);
     LONG GetImageEntry_ByImageUID(const char* uid, _KRMImageRecord* record, BOOL refresh);
@@ -170,6 +175,7 @@ private:
     // While the rebuild runs, its lookups use the in-place indexes; the
     // rebuild reads the file once at its end.
     BOOL m_holdOwnAddRereads = FALSE;
+    LONG m_ownAddRereadHolds = 0;
 
     BOOL m_bFlatImages = FALSE;
     CString m_strFolder;

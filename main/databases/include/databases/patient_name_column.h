@@ -39,7 +39,7 @@ public:
         LONG number;
         bool read;
     };
-    void Slots(LONG slotCount, const std::function<bool(const char* name)>& passes, std::vector<Slot>& slots) const;
+    void Slots(LONG slotCount, const std::function<bool(const char* name)>& passes, std::vector<Slot>& chosen) const;
 
 private:
     static constexpr uint32_t kUnknown = 0;

@@ -19,6 +19,10 @@
 //                                       image database of FOLDER (forwarding
 //                                       on); at the step named it prints
 //                                       "ready" and waits on stdin
+//   store-run FOLDER UID COUNT STEP N   stores COUNT images "UID.1" ... as one
+//                                       run of stores; stops the same way at
+//                                       the step of its Nth image (1 is the
+//                                       first), or at "run-done" after them
 //   delete FOLDER UID STEP              deletes the image the same way
 //   patients-add PATH ID...             prints "ready", waits for stdin, then
 //                                       opens the patients database and adds
@@ -40,6 +44,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
+#include "databases/image_store_batch.h"
 #include "databases/patients_database.h"
 #include "dicom_adapters/dicom_values.h"
 #include "databases/images_database.h"
@@ -120,6 +125,30 @@ void StopAtStep(const char* step, const char*)
         WaitForLine();
 }
 
+// In a run: the images begun so far, and the one whose step stops the run.
+int g_imagesBegun = 0;
+int g_stopImage = 0;
+
+void StopAtStepOfImage(const char* step, const char*)
+{
+    if (std::strcmp(step, image_store_step::kEntry) == 0)
+        ++g_imagesBegun;
+    if (g_stopStep == step && (g_imagesBegun == g_stopImage || std::strcmp(step, image_store_step::kRunDone) == 0))
+        WaitForLine();
+}
+
+Ko::Dicom::Dataset KillTestImage(const char* uid, const char* patientName)
+{
+    Ko::Dicom::Dataset dataset;
+    SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
+    SetDicomString(dataset, 0x0020000D, "1.2.3.1", TRUE);
+    SetDicomString(dataset, 0x0020000E, "1.2.3.1.1", TRUE);
+    SetDicomString(dataset, 0x00080018, uid, TRUE);
+    SetDicomString(dataset, 0x00100020, "KILL-1", TRUE);
+    SetDicomString(dataset, 0x00100010, patientName, TRUE);
+    return dataset;
+}
+
 // The image database of the folder with the program's patients database and
 // transfer queues beside it, as the tests' fixture opens them.
 int RunImageCommand(const std::string& command, const std::string& folder, int argc, char** argv)
@@ -136,17 +165,27 @@ int RunImageCommand(const std::string& command, const std::string& folder, int a
     if (command == "store" && argc >= 6) {
         g_stopStep = argv[5];
         SetImageStoreStepHook(StopAtStep);
-        Ko::Dicom::Dataset dataset;
-        SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.7", TRUE);
-        SetDicomString(dataset, 0x0020000D, "1.2.3.1", TRUE);
-        SetDicomString(dataset, 0x0020000E, "1.2.3.1.1", TRUE);
-        SetDicomString(dataset, 0x00080018, uid, TRUE);
-        SetDicomString(dataset, 0x00100020, "KILL-1", TRUE);
-        SetDicomString(dataset, 0x00100010, argv[4], TRUE);
         ImageStoreRequest request;
-        request.dataset = dataset;
+        request.dataset = KillTestImage(uid, argv[4]);
         request.origin = ImageOrigin::Import;
         return theImageDatabase.StoreImage(request).Stored() ? 0 : Failed("store");
+    }
+    if (command == "store-run" && argc >= 7) {
+        g_stopStep = argv[5];
+        g_stopImage = std::atoi(argv[6]);
+        SetImageStoreStepHook(StopAtStepOfImage);
+        ImageStoreBatch run;
+        for (int i = 1; i <= std::atoi(argv[4]); ++i) {
+            const std::string image = std::string(uid) + "." + std::to_string(i);
+            ImageStoreRequest request;
+            request.dataset = KillTestImage(image.c_str(), "RUN^IMAGE");
+            request.origin = ImageOrigin::Retrieval;
+            request.batch = &run;
+            if (!theImageDatabase.StoreImage(request).Stored())
+                return Failed("store-run");
+        }
+        run.Finish();
+        return 0;
     }
     if (command == "delete" && argc >= 5) {
         g_stopStep = argv[4];
@@ -202,7 +241,7 @@ int main(int argc, char** argv)
         return 2;
     const std::string command = argv[1];
     const char* path = argv[2];
-    if ((command == "store" || command == "delete") && argc >= 5)
+    if ((command == "store" || command == "store-run" || command == "delete") && argc >= 5)
         return RunImageCommand(command, path, argc, argv);
     if (command == "convert" && argc >= 4) {
         const uint32_t newSize = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));

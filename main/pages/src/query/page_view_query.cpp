@@ -13,6 +13,7 @@
 #include "controls/dialog_styling.h"
 #include "databases/audit_trail_interface.h"
 #include "databases/image_database.h"
+#include "databases/image_store_batch.h"
 #include "databases/mounted_image_databases.h"
 #include "databases/patient_mru_list.h"
 #include "databases/patients_database.h"
@@ -1328,6 +1329,7 @@ void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
     const BOOL keep = theConfiguration.m_keepRetrievedImages != 0;
     const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
     status.Restart(OSPTranslate("Retrieving images"), static_cast<int32_t>(retrieved.GetCount()));
+    ImageStoreBatch batch;
     for (INT_PTR i = 0; i < retrieved.GetCount(); ++i) {
         status.SetPosition(static_cast<int32_t>(i));
         CKoDicomImageWrapper* wrapper = retrieved[i];
@@ -1341,6 +1343,7 @@ void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
             ImageStoreRequest request;
             request.dataset = *wrapper;
             request.origin = ImageOrigin::Retrieval;
+            request.batch = &batch;
             // A copy pulled only for this operation is never forwarded either.
             if (mark.IsRaised() || !addToStore)
                 request.forwarding = ImageForwarding::Never;
@@ -1378,6 +1381,8 @@ BOOL CPageViewQuery::ViewRetrievedImages()
         const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
         const INT_PTR count = images.GetCount();
         BOOL shared = FALSE;
+        // The copies are one run of stores, under one note.
+        ImageStoreBatch batch;
         for (INT_PTR i = 0; i < count; ++i) {
             status.SetPosition(static_cast<float>(i) / static_cast<float>(count));
             CKoDicomImageWrapper* wrapper = images[i];
@@ -1401,6 +1406,7 @@ BOOL CPageViewQuery::ViewRetrievedImages()
             ImageStoreRequest request;
             request.dataset = *wrapper;
             request.origin = ImageOrigin::Retrieval;
+            request.batch = &batch;
             // A copy kept only while it is viewed is never forwarded: queued,
             // it would outlive the viewing, and send on images that came from
             // a server.

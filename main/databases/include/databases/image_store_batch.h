@@ -1,0 +1,58 @@
+// A run of image stores into one database under one note: a View or a pull
+// that makes local copies of hundreds of retrieved images. Each store of the
+// run, instead of creating and deleting a note of its own (two of the three
+// files an image used to cost the file system), appends its image's UID to
+// the run's note before its file is written ("image=<uid>" lines after the
+// note's options, "<database>/ImageNotes/<run>.INTAKE"). The note goes when
+// the run ends and every entry of it is on the disk; a start after a kill
+// finishes or undoes every image the note lists, as it does for the note of
+// a single store (image_store_repair.h).
+//
+// While the run lasts, the images database's lookups use the indexes its
+// own adds kept in place (the other writers' changes, which the change
+// counter shows, are still read); the file is read again at the first
+// lookup after the run when it is due.
+//
+// Given to each store through ImageStoreRequest::batch. A store whose
+// forwarding asks other than the run's first store keeps a note of its own.
+// One thread's run: its stores come from the thread that owns it.
+#pragma once
+
+#include <vector>
+
+#include "databases/image_store_notes.h"
+#include "platform/afx.h"
+
+class CKRMDatabaseImages;
+
+class ImageStoreBatch {
+public:
+    ImageStoreBatch() = default;
+    ~ImageStoreBatch() { Finish(); }
+    ImageStoreBatch(const ImageStoreBatch&) = delete;
+    ImageStoreBatch& operator=(const ImageStoreBatch&) = delete;
+
+    // The store's part, before its file: the image's UID joins the note
+    // (written first, with these options, at the run's first image). FALSE
+    // with OSPLastError when the note cannot be written; FALSE without an
+    // error when the note's options are not these (the store keeps a note
+    // of its own then).
+    BOOL Enter(CKRMDatabaseImages& images, const char* sopInstanceUid, const ImageStoreNote& options,
+               BOOL* refused);
+    // The store's part at its end: whether its entry's flush was left to a
+    // later flush (the note then stays until that flush).
+    void Stored(BOOL entryFlushCarried);
+
+    // The run is over: the note goes (at the next flush of the entries when
+    // the last one's flush is still pending). Called by the destructor.
+    void Finish();
+
+    const CString& NotePath() const { return m_notePath; }
+
+private:
+    CKRMDatabaseImages* m_images = nullptr;
+    CString m_notePath;
+    ImageStoreNote m_options;
+    int m_descriptor = -1;
+    BOOL m_flushCarried = FALSE;
+};

@@ -1,0 +1,82 @@
+#include "databases/image_store_batch.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+#include "databases/image_store.h"
+#include "databases/images_database.h"
+#include "utility/file_operations.h"
+#include "utility/last_error.h"
+
+namespace {
+
+BOOL SameOptions(const ImageStoreNote& a, const ImageStoreNote& b)
+{
+    return a.queueForForwarding == b.queueForForwarding && a.servers == b.servers && a.recycle == b.recycle;
+}
+
+// A name no other run of this or another process gives its note.
+CString RunNotePath(const CString& notesFolder)
+{
+    static std::atomic<unsigned> runs{0};
+    CString path;
+    path.Format("%s/run-%ld-%lld-%u.INTAKE", notesFolder.GetString(), static_cast<long>(getpid()),
+                static_cast<long long>(std::time(nullptr)), ++runs);
+    return path;
+}
+
+}  // namespace
+
+BOOL ImageStoreBatch::Enter(CKRMDatabaseImages& images, const char* sopInstanceUid, const ImageStoreNote& options,
+                            BOOL* refused)
+{
+    *refused = FALSE;
+    if (m_images == nullptr) {
+        const CString path = RunNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()));
+        if (!WriteImageStoreNote(path, options))
+            return FALSE;
+        const int descriptor = open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0) {
+            OSPSetLastErrorFormatted("The note '%s' could not be written (errno %d).", path.GetString(), errno);
+            OSPDeleteFile(path);
+            return FALSE;
+        }
+        m_images = &images;
+        m_notePath = path;
+        m_options = options;
+        m_descriptor = descriptor;
+        images.HoldOwnAddRereads(TRUE);
+    } else if (m_images != &images || !SameOptions(m_options, options)) {
+        *refused = TRUE;
+        return FALSE;
+    }
+    return AppendImageToStoreNote(m_descriptor, m_notePath, sopInstanceUid);
+}
+
+void ImageStoreBatch::Stored(BOOL entryFlushCarried)
+{
+    m_flushCarried = m_flushCarried || entryFlushCarried;
+}
+
+void ImageStoreBatch::Finish()
+{
+    if (m_images == nullptr)
+        return;
+    AnnounceImageStoreStep(image_store_step::kRunDone, "");
+    close(m_descriptor);
+    m_descriptor = -1;
+    m_images->HoldOwnAddRereads(FALSE);
+    // An entry whose flush was left to a later flush may still wait for it
+    // (the last one's always does): the note stands until the next flush.
+    if (m_flushCarried)
+        m_images->KeepUntilFlushed(m_notePath);
+    else
+        OSPDeleteFile(m_notePath);
+    m_images = nullptr;
+    m_notePath.Empty();
+    m_flushCarried = FALSE;
+}
