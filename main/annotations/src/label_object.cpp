@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "annotations/label_pen.h"
 #include "annotations/label_view.h"
 #include "burn_canvas.h"
+#include "burn_spans.h"
 #include "imaging/image.h"
 #include "imaging/paste.h"
 #include "platform/ui/cursor.h"
@@ -614,12 +616,24 @@ OwnColoursBurn BurnOwnColours(CLabelObject& label, COIPImage& target, const CRec
     // Only the blocks the drawing may have reached are read back (and so
     // cleared), not the whole canvas.
     CDrawnSpans spans(columns, rows);
+    GreyIndices nearest(target);
+    // The shapes the context can hand over go straight into the image;
+    // they come before anything it paints, which goes over them.
+    CColourSpanWriter direct(target, area,
+                             grey ? std::function<BYTE(QRgb)>([&nearest](QRgb colour) { return nearest(colour); })
+                                  : std::function<BYTE(QRgb)>());
     memory.AttachImage(&canvas.Image());
     memory.SetDrawnSpans(&spans);
+    memory.SetSpanSink(&direct);
     label.Draw(&memory, -area.left, -area.top, 1.0);
+    memory.SetSpanSink(nullptr);
     memory.SetDrawnSpans(nullptr);
+    const bool painted = memory.HasDrawn();
     memory.DetachImage();
-    GreyIndices nearest(target);
+    if (!painted) {
+        canvas.LeftZero();
+        return OwnColoursBurn::Done;
+    }
     const DWORD imageHeight = target.GetHeight();
     const size_t bytesPerPixel = grey ? 1 : 3;
     const auto imageRow = [&](int y) {
@@ -902,15 +916,20 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     // Only the blocks the drawing may have reached are read back (and so
     // cleared), not the whole canvas.
     CDrawnSpans spans(columns, rows);
+    // The shapes the context can hand over are gathered as runs instead.
+    CWatermarkSpans direct;
     memory.AttachImage(&mask.Image());
     memory.SetDrawnSpans(&spans);
+    memory.SetSpanSink(&direct);
     if (DrawsOnlyItsOwnColours()) {
         const CWatermarkInkCopied copied;
         Draw(&memory, -area.left, -area.top, 1.0);
     } else {
         Draw(&memory, -area.left, -area.top, 1.0);
     }
+    memory.SetSpanSink(nullptr);
     memory.SetDrawnSpans(nullptr);
+    const bool painted = memory.HasDrawn();
     memory.DetachImage();
     Report(progress, 0.5);
     // Beyond +-100 every covered byte saturates as at +-100; an outside
@@ -920,6 +939,15 @@ void CLabelObject::RenderWatermark(COIPImage** image, OSPPositionCallback progre
     for (int v = 0; v < 256; ++v)
         shifted[v] = static_cast<BYTE>(std::clamp(v + delta, 0, 255));
     const size_t bytesPerPixel = target.GetBitsPerPixel() / 8;
+    if (!painted) {
+        direct.Shift(target, area, delta, bytesPerPixel);
+        mask.LeftZero();
+        Report(progress, 1.0);
+        return;
+    }
+    // The runs were drawn before the painting, so they lie beneath it.
+    direct.UnderMask([&mask](int y) { return mask.Row(y); }, 0xFF000000u | kLabelWatermarkInk,
+                     [&spans](int y, int left, int right) { spans.MarkRect(left, y, right, y + 1); });
     const DWORD imageHeight = target.GetHeight();
     const auto imageRow = [&](int y) {
         return target.GetBufferRow(imageHeight - 1 - DWORD(area.top + y)) + size_t(area.left) * bytesPerPixel;

@@ -167,6 +167,7 @@ void CDC::AttachImage(QImage* image, int dpi)
     m_impl->memory = false;
     m_impl->attached = image;
     m_impl->drawn = false;
+    m_impl->lent = false;
     m_impl->dpi = dpi > 0 ? dpi : qm::ui::kScreenDpi;
     if (image && image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
         image->format() != QImage::Format_ARGB32_Premultiplied)
@@ -188,6 +189,7 @@ QImage* CDC::GetImage() const
     // Whoever holds the image may draw into it past this context.
     if (m_impl->spans != nullptr)
         m_impl->spans->MarkAll();
+    m_impl->lent = true;
     return m_impl->Surface();
 }
 
@@ -204,6 +206,11 @@ BOOL CDC::HasDrawn() const
 void CDC::SetDrawnSpans(CDrawnSpans* spans)
 {
     m_impl->spans = spans;
+}
+
+void CDC::SetSpanSink(CSpanSink* sink)
+{
+    m_impl->spanSink = sink;
 }
 
 void CDC::Impl::NoteDrawn() const

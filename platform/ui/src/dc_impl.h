@@ -71,6 +71,10 @@ struct CDC::Impl {
     // The blocks marked for what is drawn; a shape whose own pixels were
     // marked sets shapeMarked for its painting, anything else marks all.
     CDrawnSpans* spans = nullptr;
+    // Takes the pixels of the shapes it can (see CDC::SetSpanSink), until
+    // anything is painted or the surface is lent out (GetImage).
+    CSpanSink* spanSink = nullptr;
+    mutable bool lent = false;
     mutable bool shapeMarked = false;
     void NoteDrawn() const;
 

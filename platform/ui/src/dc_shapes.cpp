@@ -14,7 +14,9 @@
 
 #include "dc_impl.h"
 #include "gdi_raster_ops.h"
+#include "outline_fill.h"
 #include "platform/ui/drawn_spans.h"
+#include "platform/ui/span_sink.h"
 
 using qm::ui::GdiObjectData;
 using qm::ui::kBrush;
@@ -528,6 +530,58 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Hands the stroke of the centre line (device pixels) under the context's
+// pen to its span sink instead of painting it, where the sink's runs are
+// what the painting would set: a wide solid opaque pen copied onto a
+// surface no one else has drawn on, with no clip region, and no brush to
+// fill the shape first. Qt strokes such a pen by filling the outline its
+// path stroker makes, which the outline fill follows. Mitred joins are
+// left to Qt: the painter's stroke of them is not the path stroker's, nor
+// is its stroke of a single line with flat or square ends.
+bool SpanSinkTakes(const CDC::Impl& impl, const QPainterPath& centre, bool filled)
+{
+    const bool segment = centre.elementCount() == 2 && centre.elementAt(1).isLineTo();
+    if (impl.spanSink == nullptr || impl.drawn || impl.lent || filled || impl.s.clip || impl.s.rop2 != R2_COPYPEN
+        || impl.PagePainter() != nullptr)
+        return false;
+    const QImage* surface = impl.Surface();
+    if (surface == nullptr || impl.SurfaceIsMono())
+        return false;
+    const QPen pen = impl.MakePen();
+    if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.widthF() <= 1 || pen.joinStyle() == Qt::MiterJoin
+        || pen.joinStyle() == Qt::SvgMiterJoin || (segment && pen.capStyle() != Qt::RoundCap)
+        || pen.color().alpha() != 255)
+        return false;
+    thread_local COutlineFill fill;
+    if (!fill.Prepare(QPainterPathStroker(pen).createStroke(centre), Qt::WindingFill, surface->width(),
+                      surface->height()))
+        return false;
+    if (!impl.spanSink->BeginShape(pen.color().rgb()))
+        return false;
+    fill.Emit(*impl.spanSink);
+    return true;
+}
+
+bool Fills(const CDC::Impl& impl)
+{
+    return impl.MakeBrush(impl.s.objects[kBrush].get()).style() != Qt::NoBrush;
+}
+
+QPainterPath CentreLine(const QPolygon& poly, bool closed)
+{
+    QPainterPath line;
+    line.moveTo(poly.first());
+    for (int i = 1; i < poly.size(); ++i)
+        line.lineTo(poly.at(i));
+    if (closed)
+        line.lineTo(poly.first());
+    return line;
+}
+
+}  // namespace
+
 CPoint CDC::MoveTo(int x, int y)
 {
     CPoint old(m_impl->s.position);
@@ -556,6 +610,11 @@ BOOL CDC::LineTo(int x, int y)
         a.ry() += 1;
         b.ry() += 1;
     }
+    QPainterPath line;
+    line.moveTo(a);
+    line.lineTo(b);
+    if (SpanSinkTakes(*m_impl, line, false))
+        return TRUE;
     const ShapeMark mark(*m_impl);
     mark.Segment(a, b);
     return m_impl->Paint(QRect(a, b).normalized(), [&](QPainter& p) { p.drawLine(a, b); });
@@ -568,6 +627,8 @@ BOOL CDC::Polyline(const POINT* points, int count)
     QPolygon poly;
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
+    if (SpanSinkTakes(*m_impl, CentreLine(poly, false), false))
+        return TRUE;
     const ShapeMark mark(*m_impl);
     mark.Outline(QPolygonF(poly), false);
     return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
@@ -619,6 +680,8 @@ BOOL CDC::Polygon(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
     Qt::FillRule rule = m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    if (SpanSinkTakes(*m_impl, CentreLine(poly, true), Fills(*m_impl)))
+        return TRUE;
     const ShapeMark mark(*m_impl);
     mark.Outline(QPolygonF(poly), true);
     return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
@@ -687,6 +750,10 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
     QRect r = m_impl->DeviceRect(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0)
+        return TRUE;
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(OutlineRect(r)));
+    if (SpanSinkTakes(*m_impl, ellipse, Fills(*m_impl)))
         return TRUE;
     const ShapeMark mark(*m_impl);
     mark.Ellipse(QRectF(OutlineRect(r)));

@@ -22,6 +22,7 @@
 class QImage;
 
 class CDrawnSpans;
+class CSpanSink;
 
 class CDC {
 public:
@@ -67,6 +68,12 @@ public:
     // While set (null: no longer), every call that changes pixels marks
     // them in spans, which is in device pixels of the surface drawn into.
     void SetDrawnSpans(CDrawnSpans* spans);
+    // While set (null: no longer), and until anything is painted onto the
+    // surface, the lines, polylines and hollow polygons and ellipses of a
+    // wide solid pen drawn with R2_COPYPEN and no clip region are not
+    // painted: their pixels go to the sink, run by run, as the painting
+    // would have set them. Whatever the sink refuses is painted as before.
+    void SetSpanSink(CSpanSink* sink);
 
     // Objects. Each returns the object it replaced (null on failure).
     CPen* SelectObject(CPen* pen);

@@ -1,0 +1,121 @@
+#include "burn_spans.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "imaging/image.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+BYTE* PictureRow(COIPImage& target, const CRect& area, int y, size_t bytesPerPixel)
+{
+    return target.GetBufferRow(target.GetHeight() - 1 - DWORD(area.top + y)) + size_t(area.left) * bytesPerPixel;
+}
+
+// count pixels of one blue-green-red colour, four at a time as three words.
+void FillBgr(BYTE* p, int count, const BYTE bgr[3])
+{
+    int x = 0;
+    if (count >= 4) {
+        BYTE pattern[12];
+        for (int k = 0; k < 12; ++k)
+            pattern[k] = bgr[k % 3];
+        for (; x + 4 <= count; x += 4, p += 12)
+            std::memcpy(p, pattern, sizeof pattern);
+    }
+    for (; x < count; ++x, p += 3) {
+        p[0] = bgr[0];
+        p[1] = bgr[1];
+        p[2] = bgr[2];
+    }
+}
+
+}  // namespace
+
+CColourSpanWriter::CColourSpanWriter(COIPImage& target, const CRect& area, std::function<BYTE(QRgb)> greyIndex)
+    : m_target(target), m_area(area), m_greyIndex(std::move(greyIndex))
+{
+}
+
+bool CColourSpanWriter::BeginShape(QRgb colour)
+{
+    if (m_greyIndex) {
+        m_index = m_greyIndex(colour | 0xFF000000u);
+        return true;
+    }
+    m_bgr[0] = static_cast<BYTE>(qBlue(colour));
+    m_bgr[1] = static_cast<BYTE>(qGreen(colour));
+    m_bgr[2] = static_cast<BYTE>(qRed(colour));
+    return true;
+}
+
+void CColourSpanWriter::Span(int y, int left, int right)
+{
+    if (m_greyIndex) {
+        std::memset(PictureRow(m_target, m_area, y, 1) + left, m_index, size_t(right - left));
+        return;
+    }
+    FillBgr(PictureRow(m_target, m_area, y, 3) + size_t(left) * 3, right - left, m_bgr);
+}
+
+bool CWatermarkSpans::BeginShape(QRgb colour)
+{
+    return (colour & 0xFFFFFFu) != 0;
+}
+
+void CWatermarkSpans::Span(int y, int left, int right)
+{
+    m_runs.push_back({y, left, right});
+}
+
+void CWatermarkSpans::Shift(COIPImage& target, const CRect& area, int delta, size_t bytesPerPixel)
+{
+    // Runs of several shapes may overlap: each row's are joined first. One
+    // shape's come in order already.
+    const auto before = [](const Run& a, const Run& b) { return a.y != b.y ? a.y < b.y : a.left < b.left; };
+    if (!std::is_sorted(m_runs.begin(), m_runs.end(), before))
+        std::sort(m_runs.begin(), m_runs.end(), before);
+    const BYTE step = static_cast<BYTE>(std::min(std::abs(delta), 255));
+    const bool up = delta >= 0;
+    BYTE table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = static_cast<BYTE>(std::clamp(v + delta, 0, 255));
+    for (size_t i = 0; i < m_runs.size();) {
+        const int y = m_runs[i].y;
+        const int left = m_runs[i].left;
+        int right = m_runs[i].right;
+        for (++i; i < m_runs.size() && m_runs[i].y == y && m_runs[i].left <= right; ++i)
+            right = std::max(right, m_runs[i].right);
+        BYTE* p = PictureRow(target, area, y, bytesPerPixel) + size_t(left) * bytesPerPixel;
+        const size_t bytes = size_t(right - left) * bytesPerPixel;
+        size_t b = 0;
+#ifdef __SSE2__
+        // Each byte moved by the delta and held within 0..255, sixteen at a
+        // time, as the table does one at a time.
+        const __m128i by = _mm_set1_epi8(static_cast<char>(step));
+        for (; b + 16 <= bytes; b += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + b));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + b), up ? _mm_adds_epu8(v, by) : _mm_subs_epu8(v, by));
+        }
+#endif
+        for (; b < bytes; ++b)
+            p[b] = table[p[b]];
+    }
+}
+
+void CWatermarkSpans::UnderMask(const std::function<QRgb*(int)>& row, QRgb ink,
+                                const std::function<void(int, int, int)>& mark) const
+{
+    for (const Run& run : m_runs) {
+        QRgb* pixels = row(run.y);
+        for (int x = run.left; x < run.right; ++x)
+            if (pixels[x] == 0)
+                pixels[x] = ink;
+        mark(run.y, run.left, run.right);
+    }
+}
