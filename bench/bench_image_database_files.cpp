@@ -1,12 +1,20 @@
 // The image database on real DICOM files against DCMTK in the same process.
 //  1. Intake: each generated file through CKRMDatabase::AddImageFromFile (read,
 //     entry, patient, saved copy in the Images folder, record), which returns
-//     with the copy on the disk and its entry on the disk too, or, where the
-//     file system's journal allows it, with the entry's flush riding on the
-//     next image's and a note on the disk that enters it again after a power
-//     loss (the record file is flushed once more at the end, for the last
-//     entry); DCMTK loads the same file, saves
-//     it into a folder of its own and flushes the copy with fsync.
+//     with the copy on the disk under its name and its entry on the disk too,
+//     or, where the file system's journal allows it, with the entry's flush
+//     riding on the next image's and a note on the disk that enters it again
+//     after a power loss (the record file is flushed once more at the end,
+//     for the last entry). DCMTK at equal durability: it loads the same file,
+//     saves it into a folder of its own and flushes the new copy with fsync
+//     (which takes the folder's new entry with it), then appends the image's
+//     1024-byte index record (its keys read from the loaded dataset, as the
+//     rebuild below does) to a record file and flushes that with fdatasync,
+//     so that each image returns with its file and its entry on the disk.
+//     DCMTK's own index (dcmqrdb's index.dat) is not the peer here: it scans
+//     every record at each store (8 s for 1,000 images here) and refuses to
+//     grow past 32 MiB, about 4,000 images. The copies alone (no entry) are
+//     timed too, for reference.
 //  2. Rebuild: "Update Image Database" (options answered with OK) of a fresh
 //     database whose Images folder holds the files; DCMTK lists the same
 //     folder, loads every file, reads the entry's keys, appends one 1024-byte
@@ -23,6 +31,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -148,11 +157,34 @@ Side OursIntake(const std::vector<std::string>& sources, const std::string& fold
     return side;
 }
 
-Side PeerIntake(const std::vector<std::string>& sources, const std::string& folder)
+// The peer's index record of an image: its keys, 100 bytes apart.
+void FillIndexRecord(DcmDataset& dataset, char (&record)[1024])
+{
+    static const DcmTagKey keys[] = {DCM_SOPInstanceUID, DCM_StudyInstanceUID, DCM_SeriesInstanceUID, DCM_SOPClassUID,
+                                     DCM_PatientName,    DCM_PatientID,        DCM_StudyDate,         DCM_StudyTime,
+                                     DCM_Modality,       DCM_InstanceNumber};
+    std::memset(record, 0, sizeof record);
+    size_t at = 0;
+    for (const DcmTagKey& key : keys) {
+        OFString value;
+        dataset.findAndGetOFString(key, value);
+        const size_t length = std::min<size_t>(value.length(), 64);
+        std::memcpy(record + at, value.c_str(), length);
+        at += 100;
+    }
+}
+
+// With `recordFile` the index record of each image is appended and flushed
+// after its copy; without, only the copies are made.
+Side PeerIntake(const std::vector<std::string>& sources, const std::string& folder, const std::string& recordFile)
 {
     Side side;
     ResetPeakMemory();
     side.seconds = Seconds([&] {
+        const int records =
+            recordFile.empty() ? -1 : open(recordFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+        if (!recordFile.empty() && (records < 0 || fsync(records) != 0))
+            Fail("record file", recordFile);
         for (uint32_t i = 0; i < sources.size(); ++i) {
             DcmFileFormat file;
             if (file.loadFile(sources[i].c_str()).bad())
@@ -161,7 +193,16 @@ Side PeerIntake(const std::vector<std::string>& sources, const std::string& fold
             if (file.saveFile(target.c_str(), EXS_LittleEndianExplicit).bad())
                 Fail("dcmtk save", target);
             FlushFile(target);
+            if (records >= 0) {
+                char record[1024];
+                FillIndexRecord(*file.getDataset(), record);
+                if (write(records, record, sizeof record) != static_cast<ssize_t>(sizeof record) ||
+                    fdatasync(records) != 0)
+                    Fail("record", recordFile);
+            }
         }
+        if (records >= 0)
+            close(records);
     });
     side.peakKib = PeakKibSinceReset();
     return side;
@@ -223,9 +264,6 @@ Side PeerRebuild(const std::string& images, const std::string& recordFile, uint3
         DIR* directory = opendir(images.c_str());
         if (!directory)
             Fail("opendir", images);
-        const DcmTagKey keys[] = {DCM_SOPInstanceUID, DCM_StudyInstanceUID, DCM_SeriesInstanceUID, DCM_SOPClassUID,
-                                  DCM_PatientName,    DCM_PatientID,        DCM_StudyDate,         DCM_StudyTime,
-                                  DCM_Modality,       DCM_InstanceNumber};
         while (dirent* item = readdir(directory)) {
             const std::string name = item->d_name;
             if (name.size() < 4 || name.compare(name.size() - 4, 4, ".DIC") != 0)
@@ -233,15 +271,8 @@ Side PeerRebuild(const std::string& images, const std::string& recordFile, uint3
             DcmFileFormat file;
             if (file.loadFile((images + "/" + name).c_str()).bad())
                 Fail("dcmtk load", name);
-            char record[1024] = {};
-            size_t at = 0;
-            for (const DcmTagKey& key : keys) {
-                OFString value;
-                file.getDataset()->findAndGetOFString(key, value);
-                const size_t length = std::min<size_t>(value.length(), 64);
-                std::memcpy(record + at, value.c_str(), length);
-                at += 100;
-            }
+            char record[1024];
+            FillIndexRecord(*file.getDataset(), record);
             if (write(out, record, sizeof record) != static_cast<ssize_t>(sizeof record))
                 Fail("write", recordFile);
             ++seen;
@@ -295,10 +326,15 @@ int main(int argc, char** argv)
     std::printf("%u files through intake, %u files rebuilt, in %s\n\n", intakeCount, rebuildCount, scratch.c_str());
 
     const std::string peerCopies = scratch + "/dcmtk-copies";
+    const std::string peerBareCopies = scratch + "/dcmtk-bare-copies";
     std::filesystem::create_directories(peerCopies);
+    std::filesystem::create_directories(peerBareCopies);
     const Side ourIntake = OursIntake(paths, scratch + "/intake-db");
-    const Side peerIntake = PeerIntake(paths, peerCopies);
+    const Side peerIntake = PeerIntake(paths, peerCopies, scratch + "/dcmtk-intake-records");
+    const Side peerCopiesOnly = PeerIntake(paths, peerBareCopies, "");
     PrintRow("intake (AddImageFromFile, fsync)", ourIntake, peerIntake);
+    std::printf("%-34s dcmtk's copies alone, no entry: %.3f s (ours / that %.2f)\n\n", "", peerCopiesOnly.seconds,
+                ourIntake.seconds / peerCopiesOnly.seconds);
 
     const std::string rebuildFolder = scratch + "/rebuild-db";
     const std::string images = rebuildFolder + "/Images";

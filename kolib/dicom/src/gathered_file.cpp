@@ -198,6 +198,32 @@ replacement_file::replacement_file(const std::string& path) : m_target(path)
     }
 }
 
+bool replacement_file::LinkedAtTarget()
+{
+    // A new file whole in memory is named where it goes before its flush, so
+    // that the flush writes the folder's new entry too (the file system keeps
+    // it with the file's flush: the parent folder's blocks where there is no
+    // journal, the same commit where there is): when this returns, the file
+    // is on the disk under its name. Nothing stood there before, so a crash
+    // before the flush leaves no old file damaged; a reader sees the whole
+    // file, written before it had a name. When another writer made the
+    // target in the meantime, it is replaced as an existing file is.
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, m_target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (errno != EEXIST)
+            Vu::RaiseErrno(errno);
+        return false;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (fsync(fd) != 0 || close(fd) != 0) {
+        const int error = errno;
+        unlink(m_target.c_str());
+        Vu::RaiseErrno(error);
+    }
+    return true;
+}
+
 std::string replacement_file::NextTemporaryName() const
 {
     static std::atomic<unsigned> counter{0};
@@ -221,6 +247,8 @@ void replacement_file::commit()
     // whole.
     if (m_exists && fchmod(m_fd, m_mode) != 0)
         Vu::RaiseErrno(errno);
+    if (!m_exists && m_temporary.empty() && LinkedAtTarget())
+        return;
     if (fsync(m_fd) != 0)
         Vu::RaiseErrno(errno);
     if (m_temporary.empty()) {

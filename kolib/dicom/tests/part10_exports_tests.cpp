@@ -1,6 +1,7 @@
 // The Part 10 read and write exports: argument checks, files and buffers, and
 // the replacement of an existing file that keeps it when writing fails.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "Ko/DicomFile.h"
 #include "dicom_model_support.h"
 #include "kodicom/file_meta.h"
+#include "kodicom/gathered_file.h"
 #include "kodicom/implementation_identity.h"
 #include "part10_support.h"
 #include "testsupport/isolated_folders.h"
@@ -262,6 +264,40 @@ TEST(Part10Exports, FileIsReplacedWholeOrKept)
     Ko::Path missing((folder / "missing.dcm").string().c_str());
     EXPECT_NE(Ko_ReadDicomFile(missing.Get(), read.ReleaseAndGetAddressOf()), S_OK);
     EXPECT_EQ(read.Get(), nullptr);
+}
+
+// A file where none stood is named at its place before its flush and holds
+// the encoded bytes with no other name left in the folder; when another
+// writer makes the target while the new file is being written, the new file
+// replaces that one as it replaces any existing file.
+TEST(Part10Exports, NewFileIsNamedAtItsPlaceOrReplacesOneMadeMeanwhile)
+{
+    qm::test::TempFolder folder;
+    auto dataset = Sample();
+    const std::string encoded = WrittenAsFile(*dataset.Get());
+
+    const auto fresh = folder / "fresh.dcm";
+    ASSERT_EQ(Ko_WriteDicomFile(Interface(dataset), Ko::Path(fresh.string().c_str()).Get()), S_OK);
+    EXPECT_EQ(Slurp(fresh), encoded);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+
+    const auto raced = folder / "raced.dcm";
+    {
+        ko::dicom::replacement_file file(raced.string());
+        ASSERT_EQ(write(file.fd(), encoded.data(), encoded.size()), static_cast<ssize_t>(encoded.size()));
+        std::ofstream(raced, std::ios::binary) << "the other writer's file";
+        file.commit();
+    }
+    EXPECT_EQ(Slurp(raced), encoded);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+
+    // A new file that is never committed leaves nothing behind.
+    {
+        ko::dicom::replacement_file file((folder / "dropped.dcm").string());
+        ASSERT_EQ(write(file.fd(), encoded.data(), encoded.size()), static_cast<ssize_t>(encoded.size()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "dropped.dcm"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
 }
 
 size_t OpenDescriptors()

@@ -13,6 +13,7 @@
 #include "utility/folders.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
+#include "utility/paths.h"
 #include "utility/translator.h"
 
 namespace {
@@ -23,11 +24,38 @@ BOOL WriteDataset(const Ko::Dicom::Dataset& dataset, const char* path)
     return target.Get() != nullptr && SUCCEEDED(Ko_WriteDicomFile(dataset.Get(), target.Get()));
 }
 
+// An fsync of the file or folder at the path; FALSE when it cannot be
+// opened or flushed.
+BOOL FlushPath(const char* path, int flags)
+{
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | flags);
+    if (descriptor < 0)
+        return FALSE;
+    const BOOL flushed = fsync(descriptor) == 0;
+    close(descriptor);
+    return flushed;
+}
+
+BOOL FlushFolderOf(const char* path)
+{
+    CString fileName, folder;
+    OSPSplitPath(path, fileName, folder);
+    return FlushPath(folder.IsEmpty() ? "." : folder.GetString(), O_DIRECTORY);
+}
+
 void SetSaveError()
 {
     OSPSetLastErrorFormatted("The corresponding image file could not be saved. %s. Please retry the operation at a "
                              "later time.",
                              GetKoLastErrorMessage().GetString());
+}
+
+void SetFlushError(const char* path)
+{
+    const int error = errno;
+    OSPSetLastErrorFormatted("The corresponding image file could not be saved. The file '%s' could not be flushed to "
+                             "the disk (OSerr = %d). Please retry the operation at a later time.",
+                             path, error);
 }
 
 }  // namespace
@@ -55,7 +83,16 @@ BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BO
 {
     if (direct)
         *direct = FALSE;
+    // The image is on the disk under its name when this returns: a new file
+    // is named before the writer's flush, which takes the folder's entry
+    // with it; a file renamed over an old one needs the folder flushed after
+    // the rename, or a power loss could bring the old one back.
+    const BOOL replacing = OSPFileExists(path);
     if (WriteDataset(dataset, path)) {
+        if (replacing && !FlushFolderOf(path)) {
+            SetFlushError(path);
+            return FALSE;
+        }
         if (direct)
             *direct = TRUE;
         return TRUE;
@@ -76,6 +113,10 @@ BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BO
         return FALSE;
     }
     OSPDeleteFile(temporary);
+    if (!FlushPath(path, 0) || !FlushFolderOf(path)) {
+        SetFlushError(path);
+        return FALSE;
+    }
     return TRUE;
 }
 

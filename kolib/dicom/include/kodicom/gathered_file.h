@@ -62,7 +62,8 @@ private:
 // renamed over the target; the
 // old file is held open across the rename and closed (its space freed) on the
 // completion pool. The target is untouched until then; an uncommitted
-// temporary file is removed.
+// temporary file is removed. Where no file stood, the new one is named at
+// the target and then flushed, which makes its name durable with it.
 // Failures raise the system error of the failing call.
 class replacement_file {
 public:
@@ -76,6 +77,10 @@ public:
 
 private:
     std::string NextTemporaryName() const;
+    // For a target that did not exist: the unnamed file linked at it and
+    // flushed. False, with nothing done, when the target has come about
+    // since.
+    bool LinkedAtTarget();
 
     std::string m_target;
     std::string m_temporary;  // empty while the new file has no name

@@ -8,9 +8,10 @@
 #include "platform/afx.h"
 
 // FALSE with OSPLastError set to the "could not be saved" text of the step
-// that failed; no temporary file is left behind either way. `direct`, when
-// given, tells whether the file was written in its folder (and flushed
-// there) rather than copied from the temporary folder.
+// that failed; no temporary file is left behind either way. On success the
+// file is on the disk under its name, its folder's entry included. `direct`,
+// when given, tells whether the file was written in its folder rather than
+// copied from the temporary folder.
 BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BOOL* direct = nullptr);
 
 // Creates "<folder>/~~TempSave.DIC" (or "~~TempSave_<n>.DIC", the first free
