@@ -54,6 +54,21 @@ bool RefersToDamagedFile(const Vu::Dicom::Dataset& dataset)
     return false;
 }
 
+// The first view that a value of the dataset (its own elements, not items)
+// refers to; null when every value is in memory.
+ko::dicom::source_ref FirstViewOf(const Vu::Dicom::Dataset& dataset)
+{
+    for (const auto& handle : dataset.Elements()) {
+        const ko::dicom::element_value& value = handle->Value();
+        if (value.type() != ko::dicom::value_type::fragments)
+            continue;
+        for (const ko::dicom::fragment& bytes : value.span<ko::dicom::fragment>())
+            if (bytes.source())
+                return bytes.source();
+    }
+    return nullptr;
+}
+
 void RefuseDamaged(const Vu::Dicom::Dataset& dataset)
 {
     if (RefersToDamagedFile(dataset))
@@ -94,6 +109,29 @@ KO_API HRESULT Ko_ReadDicomFile(Ko::IPath* path, Ko::Dicom::IDataset** out)
             // to stay resident until the values are used.
             file->release();
         }
+        dataset->SetPathText(text.c_str());
+        *out = Vu::Dicom::HandOut<Ko::Dicom::IDataset>(dataset);
+        return S_OK;
+    });
+}
+
+KO_API HRESULT Ko_ReadDicomFileBesides(Ko::IPath* path, Ko::Dicom::IDataset* sibling, Ko::Dicom::IDataset** out)
+{
+    if (!path || !out)
+        return Vu::SetError(E_INVALIDARG);
+    *out = nullptr;
+    Ko::Handle<Vu::Dicom::Dataset> other;
+    if (!sibling || FAILED(Vu::Dicom::Dataset::From(sibling, other)))
+        return Ko_ReadDicomFile(path, out);
+    std::u16string text;
+    if (const HRESULT reached = Vu::Path::TextOf(path, text); FAILED(reached))
+        return reached;
+    const ko::dicom::source_ref view = FirstViewOf(*other.Get());
+    if (!view || !view->guarded() || !view->shows_file_at(qm::platform::Utf16ToUtf8(text).c_str()))
+        return Ko_ReadDicomFile(path, out);
+    return Vu::Guarded([&] {
+        Ko::Handle<Vu::Dicom::Dataset> dataset = ko::dicom::read_dataset({view->data(), view->size()}, view);
+        view->release();
         dataset->SetPathText(text.c_str());
         *out = Vu::Dicom::HandOut<Ko::Dicom::IDataset>(dataset);
         return S_OK;

@@ -135,7 +135,21 @@ struct Descriptor {
     }
 };
 
+int64_t ModifiedNs(const struct stat& info) noexcept
+{
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(info.st_mtim.tv_nsec);
+}
+
 }  // namespace
+
+bool mapped_source::shows_file_at(const char* path) const noexcept
+{
+    struct stat info {};
+    if (!path || stat(path, &info) != 0)
+        return false;
+    return static_cast<uint64_t>(info.st_dev) == m_device && static_cast<uint64_t>(info.st_ino) == m_inode &&
+           static_cast<uint64_t>(info.st_size) == m_size && ModifiedNs(info) == m_modifiedNs && !damaged();
+}
 
 std::shared_ptr<const mapped_source> mapped_source::open(std::u16string_view path)
 {
@@ -159,7 +173,7 @@ std::shared_ptr<const mapped_source> mapped_source::open(std::u16string_view pat
     std::shared_ptr<const mapped_source> source;
     try {
         source.reset(new mapped_source(data, static_cast<size_t>(size), slot, static_cast<uint64_t>(info.st_dev),
-                                       static_cast<uint64_t>(info.st_ino)));
+                                       static_cast<uint64_t>(info.st_ino), ModifiedNs(info)));
     } catch (...) {
         Unwatch(slot);
         munmap(view, static_cast<size_t>(size));

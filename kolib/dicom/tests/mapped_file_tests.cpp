@@ -394,6 +394,87 @@ TEST(MappedFiles, PixelValuesOfTheSameFileCompareByTheirBytesWhenTheyDiffer)
     EXPECT_TRUE(PixelsOf(a.Get()) == PixelsOf(ReadFile(folder / "changed.dcm").Get()));
 }
 
+std::string NameIn(Ko::Dicom::IDataset* dataset)
+{
+    const Ko::Dicom::Element name = Ko::Dicom::Dataset(dataset).GetElement(0x00100010);
+    return name.Get() && name.GetCount() > 0 ? name.GetString(0).ToStdString() : std::string();
+}
+
+// A file read again beside a dataset read from it earlier: parsed from that
+// dataset's view while the file is the one the view shows, read anew once
+// it was replaced or written, and always what the file holds, not what the
+// earlier dataset was changed to.
+TEST(MappedFiles, AFileReadBesidesADatasetOfItIsWhatTheFileHoldsNow)
+{
+    struct Case {
+        const char* name;
+        // What happens to the file after the earlier read; "Doe^J" stays.
+        void (*change)(const fs::path& file);
+        const char* nameRead;
+        // Whether the earlier dataset's view is parsed again; a rewrite in
+        // place of the same length within the clock's tick may keep it (it
+        // shows the new bytes all the same), so that case says nothing.
+        int sameView;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const fs::path&) {}, "Doe^J", 1},
+        {"replaced by a rename",
+         [](const fs::path& file) {
+             Store(file.string() + ".new", ImageBytes(kPixels / 2));
+             fs::rename(file.string() + ".new", file);
+         },
+         "Doe^J", 0},
+        {"rewritten in place, shorter", [](const fs::path& file) { Store(file, ImageBytes(kPixels / 2)); }, "Doe^J",
+         0},
+        {"rewritten in place, as long",
+         [](const fs::path& file) {
+             std::string bytes = ImageBytes(kPixels);
+             bytes.replace(bytes.find("Doe^J "), 6, "Roe^J ");
+             Store(file, bytes);
+         },
+         "Roe^J", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qm::test::TempFolder folder;
+        const fs::path file = folder / "image.dcm";
+        Store(file, ImageBytes(kPixels));
+        auto earlier = ReadFile(file);
+        // The earlier dataset changed in memory: the file still holds the old name.
+        ASSERT_TRUE(Ko::Dicom::Dataset(earlier.Get()).GetElement(0x00100010).SetString(0, "Other^X"));
+        c.change(file);
+        Ko::Path path(file.string().c_str());
+        Ko::Handle<Ko::Dicom::IDataset> again;
+        ASSERT_EQ(Ko_ReadDicomFileBesides(path.Get(), earlier.Get(), again.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(NameIn(again.Get()), c.nameRead);
+        EXPECT_EQ(NameIn(earlier.Get()), "Other^X");
+        const size_t pixels = fs::file_size(file) - (ImageBytes(kPixels).size() - kPixels);
+        EXPECT_EQ(PixelsOf(again.Get()).size(), pixels);
+        if (c.sameView >= 0) {
+            EXPECT_EQ(PixelsOf(again.Get()).source() == PixelsOf(earlier.Get()).source(), c.sameView == 1);
+        }
+        EXPECT_EQ(PixelsOf(again.Get())[1001], static_cast<uint8_t>(1001 * 7));
+    }
+    // Without an earlier dataset, or one whose values are all in memory,
+    // the file is read.
+    qm::test::TempFolder folder;
+    Store(folder / "image.dcm", ImageBytes(kPixels));
+    Store(folder / "small.dcm", ImageBytes(64));
+    Ko::Path path((folder / "image.dcm").string().c_str());
+    const auto small = ReadFile(folder / "small.dcm");
+    for (Ko::Dicom::IDataset* sibling : {static_cast<Ko::Dicom::IDataset*>(nullptr), small.Get()}) {
+        Ko::Handle<Ko::Dicom::IDataset> read;
+        ASSERT_EQ(Ko_ReadDicomFileBesides(path.Get(), sibling, read.ReleaseAndGetAddressOf()), S_OK);
+        EXPECT_EQ(NameIn(read.Get()), "Doe^J");
+        EXPECT_EQ(PixelsOf(read.Get()).size(), kPixels);
+    }
+    Ko::Handle<Ko::Dicom::IDataset> none;
+    Ko::Path missing((folder / "missing.dcm").string().c_str());
+    const auto image = ReadFile(folder / "image.dcm");
+    EXPECT_TRUE(FAILED(Ko_ReadDicomFileBesides(missing.Get(), image.Get(), none.ReleaseAndGetAddressOf())));
+    EXPECT_EQ(none.Get(), nullptr);
+}
+
 using MappedFilesDeathTest = ::testing::Test;
 
 TEST_F(MappedFilesDeathTest, FaultsOutsideTheLibrarysViewsStillEndTheProcess)

@@ -15,6 +15,14 @@
 KO_API HRESULT Ko_ReadDicomDataset(const void* data, UINT length, Ko::Dicom::IDataset** out);
 // Reads a Part 10 file into a new dataset whose path is the file's.
 KO_API HRESULT Ko_ReadDicomFile(Ko::IPath* path, Ko::Dicom::IDataset** out);
+// Reads the Part 10 file as Ko_ReadDicomFile does. When values of `sibling`
+// (a dataset read from the same file earlier, changed since or not) still
+// lie in that file's view and the file is the one the view shows, neither
+// replaced nor written since, the file is parsed again from that view
+// rather than opened and mapped anew: a rewrite of a loaded image reads
+// what its file holds at the cost of the parse alone. A null sibling, or
+// one whose values are all in memory, reads the file.
+KO_API HRESULT Ko_ReadDicomFileBesides(Ko::IPath* path, Ko::Dicom::IDataset* sibling, Ko::Dicom::IDataset** out);
 // Makes the dataset's pixel data refer to the Part 10 file's bytes where the
 // file holds the same pixel data byte for byte, and frees the dataset's own
 // copy of them: for a dataset just written to the file that stays in memory

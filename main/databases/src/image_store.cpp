@@ -98,9 +98,12 @@ Ko::Dicom::Dataset CarriedOverStamp(const Ko::Dicom::Dataset& dataset, const CSt
 {
     const Ko::Dicom::Dataset none(nullptr);
     const CString stampPath = GetStampImagePath(path);
-    if (!OSPFileExists(stampPath) || !OSPFileExists(path))
+    if (!OSPFileExists(stampPath))
         return none;
-    const Ko::Dicom::Dataset previous{Ko::Path(path.GetString())};
+    // A dataset loaded from the stored file (a correction's) still lies in
+    // that file's view: what the file holds is parsed from it again.
+    Ko::Dicom::Dataset previous(nullptr);
+    Ko_ReadDicomFileBesides(Ko::Path(path.GetString()).Get(), dataset.Get(), previous.ReleaseAndGetAddressOf());
     if (!previous || !dataset.GetElement(kPixelDataTag))
         return none;
     // The pixels are the same when their element is not among the changed

@@ -442,6 +442,36 @@ TEST_F(ImageStoreTest, AReStoredImagesStampIsTheOneItsNewDatasetDraws)
     }
 }
 
+// A dataset read from the stored file, changed, and stored back after
+// another store replaced that file in between: its stamp is still the one
+// its own dataset draws, not the stamp of the other store's version with
+// this one's changes laid over it.
+TEST_F(ImageStoreTest, AReStoredImagesStampFollowsItsDatasetAlsoWhenTheFileWasReplacedSinceItWasRead)
+{
+    const std::string uid = "7.7.40";
+    ImageStoreRequest first;
+    first.dataset = MakePixelImage(uid, 40);
+    ASSERT_EQ(database.StoreImage(first).status, ImageStoreStatus::Added);
+    const Ko::Dicom::Dataset ours{Ko::Path(ImagePath(uid).c_str())};
+    ASSERT_TRUE(!!ours);
+
+    ImageStoreRequest other;
+    other.dataset = Ko::Dicom::Dataset{Ko::Path(ImagePath(uid).c_str())};
+    SetDicomString(other.dataset, 0x00100010, "OTHER^WRITER", TRUE);
+    SetDicomString(other.dataset, 0x0008103E, "Written between", TRUE);
+    ASSERT_EQ(database.StoreImage(other).status, ImageStoreStatus::Replaced);
+
+    SetDicomString(ours, 0x0020000D, "1.2.3.41", TRUE);
+    ImageStoreRequest again;
+    again.dataset = ours;
+    ASSERT_EQ(database.StoreImage(again).status, ImageStoreStatus::Replaced);
+    const std::string drawn = folder.File("drawn-" + uid + ".STAMP");
+    ASSERT_TRUE(SaveStampImage(ours, drawn.c_str(), 192));
+    const std::string stored = FileBytes(GetStampImagePath(ImagePath(uid).c_str()).GetString());
+    EXPECT_FALSE(stored.empty());
+    EXPECT_TRUE(stored == FileBytes(drawn));
+}
+
 TEST_F(ImageStoreTest, ARunStoppedBetweenTheFileAndItsStampGetsTheNewFilesStampAtTheNextStart)
 {
     const std::string uid = "7.8.1";

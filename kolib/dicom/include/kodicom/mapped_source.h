@@ -43,6 +43,12 @@ public:
     {
         return m_device == other.m_device && m_inode == other.m_inode;
     }
+    // Whether the file now at the path is the one the view shows, neither
+    // replaced nor written since it was mapped: the same inode of the same
+    // device, of the same size and modification time (a file replaced by a
+    // rename is another inode; one rewritten in place has another time),
+    // and no part of the view lost.
+    bool shows_file_at(const char* path) const noexcept;
 
     // Lets go of the process's hold on the pages under the bytes (whole
     // pages, within the view): they stay in the file's cache and a later
@@ -54,8 +60,9 @@ public:
     void release() const noexcept { release(m_data, m_size); }
 
 private:
-    mapped_source(const uint8_t* data, size_t size, int slot, uint64_t device, uint64_t inode) noexcept
-        : m_data(data), m_size(size), m_slot(slot), m_device(device), m_inode(inode)
+    mapped_source(const uint8_t* data, size_t size, int slot, uint64_t device, uint64_t inode,
+                  int64_t modifiedNs) noexcept
+        : m_data(data), m_size(size), m_slot(slot), m_device(device), m_inode(inode), m_modifiedNs(modifiedNs)
     {
     }
 
@@ -64,6 +71,7 @@ private:
     int m_slot;
     uint64_t m_device;
     uint64_t m_inode;
+    int64_t m_modifiedNs;
 };
 
 using source_ref = std::shared_ptr<const mapped_source>;
