@@ -4,8 +4,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "Ko/Path.h"
 #include "dicom_adapters/dicom_values.h"
@@ -84,18 +90,84 @@ void FillReferencedTransferSyntaxes(const Ko::Dicom::Directory& directory,
     }
 }
 
-// The file's bytes on the disk: a DICOMDIR never lists a file that a crash
-// could still take, whoever wrote the file and however (the media export
-// writes its files unflushed, so that the disk takes them in one go).
-BOOL FlushListedFile(const char* path)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+// The listed files' bytes on the disk: a DICOMDIR never lists a file that
+// a crash could still take, whoever wrote the file and however (the media
+// export writes its files unflushed, so that the disk takes them in one go).
+// The flushes run on worker threads while the directory is being built:
+// flushes that wait at the same time share the disk's cache flushes, which
+// one after the other cost most of a medium's writing.
+class ListedFileFlushes {
+public:
+    ListedFileFlushes()
+    {
+        for (unsigned i = 0; i < kWorkers; ++i)
+            m_workers.emplace_back([this] { Work(); });
+    }
+    ~ListedFileFlushes() { Join(); }
+    ListedFileFlushes(const ListedFileFlushes&) = delete;
+    ListedFileFlushes& operator=(const ListedFileFlushes&) = delete;
+
+    void Add(const CString& path)
+    {
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_queue.emplace_back(path.GetString());
+        }
+        m_queued.notify_one();
+    }
+    // Once every file was flushed: TRUE, else FALSE with the first file
+    // (in list order) that could not be.
+    BOOL Finish(CString& failed)
+    {
+        Join();
+        if (m_failures.empty())
+            return TRUE;
+        failed = m_failures.begin()->second.c_str();
         return FALSE;
-    const BOOL flushed = fdatasync(fd) == 0;
-    close(fd);
-    return flushed;
-}
+    }
+
+private:
+    static constexpr unsigned kWorkers = 16;
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> held(m_lock);
+        for (;;) {
+            m_queued.wait(held, [this] { return m_next < m_queue.size() || m_closing; });
+            if (m_next == m_queue.size())
+                return;
+            const size_t index = m_next++;
+            const std::string path = m_queue[index];
+            held.unlock();
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            const bool flushed = fd >= 0 && fdatasync(fd) == 0;
+            if (fd >= 0)
+                close(fd);
+            held.lock();
+            if (!flushed)
+                m_failures.emplace(index, path);
+        }
+    }
+    void Join()
+    {
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_closing = true;
+        }
+        m_queued.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+        m_workers.clear();
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_queued;
+    std::deque<std::string> m_queue;
+    size_t m_next = 0;
+    bool m_closing = false;
+    std::map<size_t, std::string> m_failures;
+    std::vector<std::thread> m_workers;
+};
 
 }  // namespace
 
@@ -134,6 +206,7 @@ BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCall
     // Each added instance's transfer syntax, by SOP Instance UID; also the
     // instances already taken.
     std::unordered_map<std::string, CString> syntaxes;
+    ListedFileFlushes flushes;
     const INT_PTR count = files.GetSize();
     for (INT_PTR i = 0; i < count; ++i) {
         if (progress)
@@ -148,10 +221,7 @@ BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCall
         const CString uid = GetDicomString(dataset, kSopInstanceUid);
         if (!syntaxes.emplace(uid.GetString(), GetDicomString(dataset, kTransferSyntax)).second)
             continue;
-        if (!FlushListedFile(path)) {
-            OSPSetLastErrorFormatted("The file '%s' could not be written to the disk.", path.GetString());
-            return FALSE;
-        }
+        flushes.Add(path);
         // Lower-case or punctuated names are no valid file IDs: such files
         // are copied under the directory's own IDs, as long names are.
         if (inPlace.Get() && IsConformingFileId(name)) {
@@ -173,6 +243,11 @@ BOOL WriteDicomDirectory(const char* folder, BOOL& namesChanged, OSPPositionCall
         SetDicomString(fileSet, kImplementationClassUid, GetOrganisationUidRoot(), TRUE);
     if (!fileSet.GetElement(kFileSetId))
         SetDicomString(fileSet, kFileSetId, "", TRUE);
+    CString unflushed;
+    if (!flushes.Finish(unflushed)) {
+        OSPSetLastErrorFormatted("The file '%s' could not be written to the disk.", unflushed.GetString());
+        return FALSE;
+    }
     CString target(folder);
     target += "/DICOMDIR";
     return WriteDicomDirectoryFile(target, directory);
