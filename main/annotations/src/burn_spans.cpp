@@ -35,6 +35,25 @@ void FillBgr(BYTE* p, int count, const BYTE bgr[3])
     }
 }
 
+// count bytes of one value, a word at a time (a stroke's runs are a few
+// pixels, for which a call to memset costs more than the stores).
+void FillBytes(BYTE* p, size_t count, BYTE value)
+{
+    if (count >= 8) {
+        const uint64_t word = 0x0101010101010101ull * value;
+        for (size_t i = 0; i + 8 <= count; i += 8)
+            std::memcpy(p + i, &word, sizeof word);
+        std::memcpy(p + count - 8, &word, sizeof word);
+    } else if (count >= 4) {
+        const uint32_t word = 0x01010101u * value;
+        std::memcpy(p, &word, sizeof word);
+        std::memcpy(p + count - 4, &word, sizeof word);
+    } else {
+        for (size_t i = 0; i < count; ++i)
+            p[i] = value;
+    }
+}
+
 }  // namespace
 
 CColourSpanWriter::CColourSpanWriter(COIPImage& target, const CRect& area, std::function<BYTE(QRgb)> greyIndex)
@@ -57,7 +76,7 @@ bool CColourSpanWriter::BeginShape(QRgb colour)
 void CColourSpanWriter::Span(int y, int left, int right)
 {
     if (m_greyIndex) {
-        std::memset(PictureRow(m_target, m_area, y, 1) + left, m_index, size_t(right - left));
+        FillBytes(PictureRow(m_target, m_area, y, 1) + left, size_t(right - left), m_index);
         return;
     }
     FillBgr(PictureRow(m_target, m_area, y, 3) + size_t(left) * 3, right - left, m_bgr);

@@ -78,9 +78,15 @@ void Flatten(const Cubic& curve, std::vector<QPointF>& points)
     }
 }
 
+// To the nearest 1/64 pixel, halves away from zero (as llround, without
+// its call), then as 16.16 fixed point.
 int64_t Fixed(double v)
 {
-    return static_cast<int64_t>(std::llround(v * 64.0)) * 1024;
+    const double sixtyfourths = v * 64.0;
+    auto whole = static_cast<int64_t>(sixtyfourths);  // toward zero, exact within the reach
+    const double rest = sixtyfourths - static_cast<double>(whole);
+    whole += rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0;
+    return whole * 1024;
 }
 
 }  // namespace
@@ -159,9 +165,78 @@ bool COutlineFill::AddEdge(QPointF from, QPointF to)
         first = 0;
     }
     last = std::min<int64_t>(last, m_height - 1);
-    m_edges.push_back({x, slope, static_cast<int>(first), static_cast<int>(last), winding});
+    // Within the reach every x and slope fits 32 bits.
+    m_edges.push_back({static_cast<int32_t>(x), static_cast<int32_t>(slope), static_cast<int32_t>(last), winding,
+                       static_cast<int32_t>(first)});
     return true;
 }
+
+namespace {
+
+// The runs of one row from its crossings (in order of x), each edge moved
+// on to the next row as it is passed, those that end on this row dropped:
+// the count of edges kept. `disordered` is set when the moved edges are no
+// longer in order of x.
+template <bool kWinding, class Active>
+size_t EmitRow(CSpanSink& sink, int y, int width, Active* active, size_t count, bool& disordered)
+{
+    const auto pixel = [width](int64_t x) {
+        // The first pixel whose centre lies right of x.
+        return static_cast<int>(std::clamp<int64_t>(((x - kHalf) >> 16) + 1, 0, width));
+    };
+    // Each stretch inside the shape covers the pixels whose centre lies in
+    // (where it is entered, where it is left]; stretches whose pixels touch
+    // make one run.
+    int runLeft = 0;
+    int runRight = -1;
+    int turns = 0;
+    int32_t enter = 0;
+    size_t kept = 0;
+    int64_t lastX = std::numeric_limits<int64_t>::min();
+    for (size_t i = 0; i < count; ++i) {
+        const Active e = active[i];
+        if (e.last != y) {
+            const int32_t moved = e.x + e.slope;
+            disordered |= moved < lastX;
+            lastX = moved;
+            active[kept] = {moved, e.slope, e.last, e.winding};
+            ++kept;
+        }
+        bool entering = false;
+        bool leaving = false;
+        if constexpr (kWinding) {
+            entering = turns == 0;
+            turns += e.winding;
+            leaving = turns == 0;
+        } else {
+            entering = (i & 1) == 0;
+            leaving = !entering;
+        }
+        if (entering) {
+            enter = e.x;
+            continue;
+        }
+        if (!leaving)
+            continue;
+        const int left = pixel(enter);
+        const int right = pixel(e.x);
+        if (left >= right)
+            continue;
+        if (left == runRight) {
+            runRight = right;
+            continue;
+        }
+        if (runRight > runLeft)
+            sink.Span(y, runLeft, runRight);
+        runLeft = left;
+        runRight = right;
+    }
+    if (runRight > runLeft)
+        sink.Span(y, runLeft, runRight);
+    return kept;
+}
+
+}  // namespace
 
 void COutlineFill::Emit(CSpanSink& sink)
 {
@@ -169,73 +244,35 @@ void COutlineFill::Emit(CSpanSink& sink)
         return;
     std::sort(m_edges.begin(), m_edges.end(), [](const Edge& a, const Edge& b) { return a.first < b.first; });
     // The edges crossing the row, kept in order of x: from one row to the
-    // next few change places.
+    // next few change places, and only then are they sorted again.
     m_active.clear();
     size_t next = 0;
     int y = m_edges.front().first;
-    const bool winding = m_rule == Qt::WindingFill;
-    const auto pixel = [this](int64_t x) {
-        // The first pixel whose centre lies right of x.
-        return static_cast<int>(std::clamp<int64_t>(((x - kHalf) >> 16) + 1, 0, m_width));
-    };
+    bool disordered = false;
     while (next < m_edges.size() || !m_active.empty()) {
         if (m_active.empty())
             y = m_edges[next].first;
-        for (; next < m_edges.size() && m_edges[next].first == y; ++next)
-            m_active.push_back(m_edges[next]);
-        Edge* const active = m_active.data();
+        for (; next < m_edges.size() && m_edges[next].first == y; ++next) {
+            const Edge& e = m_edges[next];
+            disordered |= !m_active.empty() && e.x < m_active.back().x;
+            m_active.push_back({e.x, e.slope, e.last, e.winding});
+        }
+        Active* const active = m_active.data();
         const size_t count = m_active.size();
-        for (size_t i = 1; i < count; ++i) {
-            if (active[i - 1].x <= active[i].x)
-                continue;
-            const Edge e = active[i];
-            size_t k = i;
-            for (; k > 0 && active[k - 1].x > e.x; --k)
-                active[k] = active[k - 1];
-            active[k] = e;
-        }
-        // Each stretch inside the shape covers the pixels whose centre lies
-        // in (where it is entered, where it is left]; stretches whose pixels
-        // touch make one run.
-        int runLeft = 0;
-        int runRight = -1;
-        int turns = 0;
-        size_t enter = 0;
-        for (size_t i = 0; i < count; ++i) {
-            const bool wasInside = winding ? turns != 0 : (i & 1) != 0;
-            turns += active[i].winding;
-            const bool inside = winding ? turns != 0 : (i & 1) == 0;
-            if (inside == wasInside)
-                continue;
-            if (inside) {
-                enter = i;
-                continue;
+        if (disordered) {
+            for (size_t i = 1; i < count; ++i) {
+                if (active[i - 1].x <= active[i].x)
+                    continue;
+                const Active e = active[i];
+                size_t k = i;
+                for (; k > 0 && active[k - 1].x > e.x; --k)
+                    active[k] = active[k - 1];
+                active[k] = e;
             }
-            const int left = pixel(active[enter].x);
-            const int right = pixel(active[i].x);
-            if (left >= right)
-                continue;
-            if (left == runRight) {
-                runRight = right;
-                continue;
-            }
-            if (runRight > runLeft)
-                sink.Span(y, runLeft, runRight);
-            runLeft = left;
-            runRight = right;
+            disordered = false;
         }
-        if (runRight > runLeft)
-            sink.Span(y, runLeft, runRight);
-        // On to the next row: edges that end here leave.
-        size_t kept = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (active[i].last == y)
-                continue;
-            active[kept] = active[i];
-            active[kept].x += active[kept].slope;
-            ++kept;
-        }
-        m_active.resize(kept);
+        m_active.resize(m_rule == Qt::WindingFill ? EmitRow<true>(sink, y, m_width, active, count, disordered)
+                                                  : EmitRow<false>(sink, y, m_width, active, count, disordered));
         ++y;
     }
 }

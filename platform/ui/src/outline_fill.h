@@ -29,11 +29,18 @@ public:
 
 private:
     struct Edge {
-        int64_t x;      // 16.16 fixed point, at the centre of row `first`
-        int64_t slope;  // per row, 16.16
-        int first;      // the first and last rows sampled (inside the surface)
-        int last;
-        int winding;  // +1 down, -1 up
+        int32_t x;      // 16.16 fixed point, at the centre of row `first`
+        int32_t slope;  // per row, 16.16
+        int32_t last;   // the last row sampled (inside the surface)
+        int32_t winding;  // +1 down, -1 up
+        int32_t first;  // the first row sampled
+    };
+    // An edge crossing the row being filled (x at its centre).
+    struct Active {
+        int32_t x;
+        int32_t slope;
+        int32_t last;
+        int32_t winding;
     };
 
     bool AddSubpath(const std::vector<QPointF>& points);
@@ -41,7 +48,7 @@ private:
 
     std::vector<Edge> m_edges;
     std::vector<QPointF> m_points;
-    std::vector<Edge> m_active;
+    std::vector<Active> m_active;
     Qt::FillRule m_rule = Qt::WindingFill;
     int m_width = 0;
     int m_height = 0;
