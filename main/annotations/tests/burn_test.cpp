@@ -94,16 +94,18 @@ COIPImage* BurnInto(CLabelManagerImg& manager, COIPImage& image)
     return slot;
 }
 
-// Draws the manager's labels on a canvas as they are shown at zoom 1;
-// false when no device context could be made for it.
+// Draws the manager's labels on a canvas at zoom 1, in the order a burn
+// takes them (from the last to the first); false when no device context
+// could be made for it.
 bool DrawOnCanvas(const CLabelManagerImg& manager, QImage& canvas)
 {
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
         return false;
     dc.AttachImage(&canvas);
-    for (CLabelObject* label : manager.Labels())
-        label->Draw(&dc, 0, 0, 1.0);
+    const auto& labels = manager.Labels();
+    for (auto label = labels.rbegin(); label != labels.rend(); ++label)
+        (*label)->Draw(&dc, 0, 0, 1.0);
     dc.DetachImage();
     return true;
 }
@@ -297,7 +299,8 @@ void ExpectPaddingMarked(const COIPImage& image)
 // the rows.
 void ExpectColourBurnAsTheWholeImageDrawing(
     Kind kind, int w, int h,
-    const std::function<void(CLabelManagerImg&)>& scene = [](CLabelManagerImg& m) { EdgeScene(m, kLabelSchemeColor); })
+    const std::function<void(CLabelManagerImg&)>& scene = [](CLabelManagerImg& m) { EdgeScene(m, kLabelSchemeColor); },
+    int leastChanged = 300)
 {
     auto image = MakeImage(kind, w, h);
     const auto original = MakeImage(kind, w, h);
@@ -335,13 +338,16 @@ void ExpectColourBurnAsTheWholeImageDrawing(
             original->FindNearestPaletteIndex(drawn, &nearest);
             ASSERT_EQ(index, touched ? nearest : was) << x << ", " << y;
         }
-    EXPECT_GT(changed, 300);
+    EXPECT_GT(changed, leastChanged);
     ExpectPaddingMarked(*image);
 }
 
 // The same labels burnt as a watermark add the delta exactly where the
 // drawing on a black canvas of the whole image is not black.
-void ExpectWatermarkAsTheWholeImageDrawing(Kind kind, int w, int h)
+void ExpectWatermarkAsTheWholeImageDrawing(
+    Kind kind, int w, int h,
+    const std::function<void(CLabelManagerImg&)>& scene = [](CLabelManagerImg& m) { EdgeScene(m, kLabelSchemeWatermark); },
+    int delta = 102, int leastCovered = 300)
 {
     auto image = MakeImage(kind, w, h);
     const auto original = MakeImage(kind, w, h);
@@ -350,7 +356,7 @@ void ExpectWatermarkAsTheWholeImageDrawing(Kind kind, int w, int h)
     QImage mask(w, h, QImage::Format_RGB32);
     mask.fill(0);
     CLabelManagerImg manager;
-    EdgeScene(manager, kLabelSchemeWatermark);
+    scene(manager);
     ASSERT_TRUE(DrawOnCanvas(manager, mask));
     BurnInto(manager, *image);
     const auto now = Pixels(*image);
@@ -363,10 +369,10 @@ void ExpectWatermarkAsTheWholeImageDrawing(Kind kind, int w, int h)
             covered += under;
             for (size_t c = 0; c < channels; ++c) {
                 const size_t at = (size_t(y) * size_t(w) + size_t(x)) * channels + c;
-                ASSERT_EQ(int(now[at]), under ? std::min(255, was[at] + 102) : int(was[at])) << x << ", " << y;
+                ASSERT_EQ(int(now[at]), under ? std::clamp(was[at] + delta, 0, 255) : int(was[at])) << x << ", " << y;
             }
         }
-    EXPECT_GT(covered, 300);
+    EXPECT_GT(covered, leastCovered);
     ExpectPaddingMarked(*image);
 }
 
@@ -436,6 +442,138 @@ TEST(Burn, BurnsReachTheRowsOfPaddedImagesAsTheDrawingShows)
             ExpectColourBurnAsTheWholeImageDrawing(kind, size.w, size.h);
             if (kind == Kind::Color24 || kind == Kind::Grey8)
                 ExpectWatermarkAsTheWholeImageDrawing(kind, size.w, size.h);
+        }
+    }
+}
+
+namespace {
+
+struct SceneRandom {
+    uint32_t seed;
+    int operator()(int low, int high)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return low + static_cast<int>((seed >> 8) % uint32_t(high - low + 1));
+    }
+};
+
+// A few labels of the kinds a burn hands over as runs (lines, hollow and
+// filled ellipses, open and closed pencil strokes) and one that it paints
+// (an angle with its text), anywhere in and around a w x h image, of any
+// pen size and colour (greys among them), in the scheme.
+std::function<void(CLabelManagerImg&)> RandomScene(uint32_t seed, int w, int h, uint32_t scheme, int level)
+{
+    return [=](CLabelManagerImg& manager) {
+        SceneRandom random{seed};
+        const int labels = random(1, 5);
+        for (int n = 0; n < labels; ++n) {
+            CLabelObject* label = nullptr;
+            const int kind = random(0, 9);
+            const int x = random(-w / 2, w), y = random(-h / 2, h);
+            if (kind <= 2) {
+                auto* line = new CLabelLine;
+                line->SetPoints(x, y, random(-w / 2, w + w / 2), kind == 2 ? y + random(-1, 1) : random(-h / 2, h + h / 2));
+                label = line;
+            } else if (kind <= 5) {
+                auto* ellipse = new CLabelEllipse;
+                ellipse->SetBox(x, y, uint32_t(random(0, w)), uint32_t(random(0, h)));
+                if (kind == 5) {
+                    ellipse->Type().hollow = 0;
+                    ellipse->Type().fillColor = COLORREF(random(0, 0xFFFFFF));
+                }
+                label = ellipse;
+            } else if (kind <= 8) {
+                auto* pencil = new CLabelPencil;
+                pencil->Common().x = x;
+                pencil->Common().y = y;
+                const int points = random(2, 60);
+                int px = x, py = y;
+                for (int k = 0; k < points; ++k) {
+                    pencil->AddPoint(px, py);
+                    if (k % 9 != 8) {  // now and then a point recorded twice
+                        px += random(-w / 4, w / 4);
+                        py += random(-h / 4, h / 4);
+                    }
+                }
+                if (kind == 8) {
+                    pencil->Type().closed = 1;
+                    pencil->Type().hollow = uint32_t(random(0, 1));
+                    pencil->Type().fillColor = COLORREF(random(0, 0xFFFFFF));
+                }
+                label = pencil;
+            } else {
+                auto* angle = new CLabelAngle;
+                angle->SetPoints(CPoint(x, y), CPoint(random(0, w), random(0, h)), CPoint(random(0, w), random(0, h)));
+                angle->SetTextColor(COLORREF(random(0, 0xFFFFFF)));
+                label = angle;
+            }
+            label->Common().colorScheme = scheme;
+            label->Common().watermarkLevel = level;
+            label->Common().penSize = uint32_t(random(0, 3) == 0 ? random(1, 2) : random(3, 12));
+            const int grey = random(0, 255);
+            label->Common().color = random(0, 2) == 0 ? RGB(grey, grey, grey) : COLORREF(random(0, 0xFFFFFF));
+            manager.AddLabel(label);
+        }
+    };
+}
+
+// Labels burnt as a watermark, one after the other (from the last to the
+// first): each adds the delta where its own drawing on a black canvas of
+// the whole image is not black.
+void ExpectWatermarksAsEachLabelsDrawing(Kind kind, int w, int h, const std::function<void(CLabelManagerImg&)>& scene,
+                                         int delta)
+{
+    auto image = MakeImage(kind, w, h);
+    ASSERT_TRUE(image);
+    MarkPadding(*image);
+    CLabelManagerImg manager;
+    scene(manager);
+    std::vector<BYTE> expected = Pixels(*image);
+    const size_t channels = kind == Kind::Color24 ? 3 : 1;
+    const auto& labels = manager.Labels();
+    for (auto label = labels.rbegin(); label != labels.rend(); ++label) {
+        QImage mask(w, h, QImage::Format_RGB32);
+        mask.fill(0);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        dc.AttachImage(&mask);
+        (*label)->Draw(&dc, 0, 0, 1.0);
+        dc.DetachImage();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((mask.pixel(x, y) & 0xFFFFFFu) != 0)
+                    for (size_t c = 0; c < channels; ++c) {
+                        BYTE& v = expected[(size_t(y) * size_t(w) + size_t(x)) * channels + c];
+                        v = static_cast<BYTE>(std::clamp(v + delta, 0, 255));
+                    }
+    }
+    BurnInto(manager, *image);
+    const std::vector<BYTE> now = Pixels(*image);
+    for (size_t at = 0; at < now.size(); ++at)
+        ASSERT_EQ(int(now[at]), int(expected[at])) << "pixel " << at / channels % size_t(w) << ", "
+                                                   << at / channels / size_t(w);
+    ExpectPaddingMarked(*image);
+}
+
+}  // namespace
+
+// Random labels, each burnt into 24-bit, grey-table, colour-table and 1-bit
+// images of random sizes in Color and into 24-bit and grey images as a
+// watermark of a random level: every pixel as the drawing on the whole
+// image shows it.
+TEST(Burn, RandomLabelsBurnAsTheWholeImageDrawing)
+{
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SceneRandom random{seed * 7919u};
+        const int w = random(40, 200), h = random(30, 160);
+        const int level = random(-100, 100);
+        const int delta = static_cast<int>(level / 100.0 * 255.0);
+        for (Kind kind : {Kind::Color24, Kind::Grey8, Kind::Palette8, Kind::Bits1}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " kind " + std::to_string(int(kind)));
+            ExpectColourBurnAsTheWholeImageDrawing(kind, w, h, RandomScene(seed, w, h, kLabelSchemeColor, level), -1);
+            if (kind == Kind::Color24 || kind == Kind::Grey8)
+                ExpectWatermarksAsEachLabelsDrawing(kind, w, h, RandomScene(seed, w, h, kLabelSchemeWatermark, level),
+                                                    delta);
         }
     }
 }
@@ -581,5 +719,36 @@ TEST(Burn, DrawingThatMixesWithTheGroundBurnsAsTheWholeImageDrawing)
                 ASSERT_EQ(index, touched ? nearest : was) << x << ", " << y;
             }
         EXPECT_GT(blended, 0);
+    }
+}
+
+namespace {
+
+// A wide line with a black bar painted across it: in a watermark the bar
+// leaves the pixels beneath it, the line's among them, unchanged.
+class LineUnderABlackBar : public CLabelLine {
+public:
+    void Draw(CDC* dc, int dx, int dy, double zoom) override
+    {
+        CLabelLine::Draw(dc, dx, dy, zoom);
+        dc->FillSolidRect(dx + 30, dy + 5, 12, 60, RGB(0, 0, 0));
+    }
+};
+
+}  // namespace
+
+TEST(Burn, WatermarkLinesStayBeneathWhatTheLabelPaintsOverThem)
+{
+    const auto scene = [](CLabelManagerImg& manager) {
+        auto* label = new LineUnderABlackBar;
+        label->SetPoints(5, 10, 90, 60);
+        label->Common().colorScheme = kLabelSchemeWatermark;
+        label->Common().watermarkLevel = 40;
+        label->Common().penSize = 6;
+        manager.AddLabel(label);
+    };
+    for (Kind kind : {Kind::Color24, Kind::Grey8}) {
+        SCOPED_TRACE(int(kind));
+        ExpectWatermarksAsEachLabelsDrawing(kind, 96, 72, scene, 102);
     }
 }
