@@ -1,10 +1,14 @@
 // RenderIntoImage of 20 labels (lines, ellipses, pencils) into large images
 // against OpenCV drawing the same shapes: Color draws in the pen colour,
 // Watermark adds the level's delta under a mask of the shapes. One thread
-// on each side; prints each ratio (ours / OpenCV) and the peak memory.
+// on each side; prints each ratio (ours / OpenCV), each side's peak memory
+// above what was resident before its burns, and the process's peak. A
+// word on the command line runs only the lines whose name holds it (for
+// a profiler).
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +23,16 @@
 #include "imaging/image.h"
 
 namespace {
+
+// The process's peak across the resets of the high-water mark that each
+// side's own peak is read from.
+long g_processPeakKib = 0;
+
+void StartPeak()
+{
+    g_processPeakKib = std::max(g_processPeakKib, PeakKibSinceReset());
+    ResetPeakMemory();
+}
 
 struct Shape {
     int kind;  // 0 line, 1 ellipse, 2 pencil
@@ -104,16 +118,22 @@ void Run(const char* name, int width, int height, DWORD bits, bool watermark)
     CLabelManagerImg manager;
     FillManager(manager, shapes, watermark ? kLabelSchemeWatermark : kLabelSchemeColor);
 
+    StartPeak();
+    const long oursBefore = PeakKibSinceReset();
     const double oursMs = BestMs([&] { std::memcpy(ours->GetBufferRow(0), master.GetBufferRow(0), bytes); },
                                  [&] {
                                      COIPImage* slot = ours.get();
                                      manager.RenderIntoImage(&slot, nullptr);
                                  });
 
+    const long oursPeak = PeakKibSinceReset() - oursBefore;
+
     const int type = bits == 24 ? CV_8UC3 : CV_8UC1;
     cv::Mat source(height, width, type, master.GetBufferRow(0), master.GetStride());
     cv::Mat peer = source.clone();
     const int delta = static_cast<int>(40 / 100.0 * 255);
+    StartPeak();
+    const long peerBefore = PeakKibSinceReset();
     const double peerMs = BestMs([&] { source.copyTo(peer); },
                                  [&] {
                                      if (!watermark) {
@@ -124,18 +144,27 @@ void Run(const char* name, int width, int height, DWORD bits, bool watermark)
                                      DrawOpenCv(mask, shapes, cv::Scalar(255));
                                      cv::add(peer, cv::Scalar::all(delta), peer, mask);
                                  });
-    std::printf("%-34s ours %8.2f ms  OpenCV %8.2f ms  ratio %.2f\n", name, oursMs, peerMs, oursMs / peerMs);
+    const long peerPeak = PeakKibSinceReset() - peerBefore;
+    std::printf("%-34s ours %8.2f ms  OpenCV %8.2f ms  ratio %.2f  peak above start: ours %.1f MiB, OpenCV %.1f MiB\n",
+                name, oursMs, peerMs, oursMs / peerMs, static_cast<double>(oursPeak) / 1024.0,
+                static_cast<double>(peerPeak) / 1024.0);
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     cv::setNumThreads(1);
-    Run("Color, 4000 x 3000 24-bit", 4000, 3000, 24, false);
-    Run("Watermark, 4000 x 3000 24-bit", 4000, 3000, 24, true);
-    Run("Color, 3000 x 2400 8-bit grey", 3000, 2400, 8, false);
-    Run("Watermark, 3000 x 2400 8-bit grey", 3000, 2400, 8, true);
-    PrintPeakMemory();
+    const char* only = argc > 1 ? argv[1] : "";
+    const auto run = [only](const char* name, int width, int height, DWORD bits, bool watermark) {
+        if (std::strstr(name, only) != nullptr)
+            Run(name, width, height, bits, watermark);
+    };
+    run("Color, 4000 x 3000 24-bit", 4000, 3000, 24, false);
+    run("Watermark, 4000 x 3000 24-bit", 4000, 3000, 24, true);
+    run("Color, 3000 x 2400 8-bit grey", 3000, 2400, 8, false);
+    run("Watermark, 3000 x 2400 8-bit grey", 3000, 2400, 8, true);
+    g_processPeakKib = std::max({g_processPeakKib, PeakKibSinceReset(), PeakKb()});
+    std::printf("peak memory: %.1f MiB\n", static_cast<double>(g_processPeakKib) / 1024.0);
     return 0;
 }
