@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "Ko/DicomFile.h"
 #include "Ko/Path.h"
 #include "configuration/data_sources.h"
 #include "configuration/program_configuration.h"
@@ -1380,7 +1379,7 @@ BOOL CPageViewQuery::ViewRetrievedImages()
         const BOOL keep = theConfiguration.m_keepRetrievedImages != 0;
         const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
         const INT_PTR count = images.GetCount();
-        BOOL shared = FALSE;
+        BOOL held = FALSE;
         // The copies are one run of stores, under one note.
         ImageStoreBatch batch;
         for (INT_PTR i = 0; i < count; ++i) {
@@ -1418,21 +1417,25 @@ BOOL CPageViewQuery::ViewRetrievedImages()
                 continue;
             }
             wrapper->fileName = result.path;
-            // The page holds every image it shows: a received image's pixels
-            // are held through the copy just written (in the file cache)
-            // rather than in memory of their own.
-            if (Ko_ShareDicomPixelsWithFile(wrapper->Get(), Ko::Path(result.path.GetString()).Get()) == S_OK)
-                shared = TRUE;
+            // The page holds every image it shows: once its local copy is
+            // written, a received image is held as that file's dataset (its
+            // values read from the file's pages as they are wanted), and the
+            // bytes that came over the network, with the buffers they came
+            // in, go. The file holds this dataset: the store wrote it.
+            if (const Ko::Dicom::Dataset stored{Ko::Path(result.path.GetString())}; !!stored) {
+                static_cast<Ko::Dicom::Dataset&>(*wrapper) = stored;
+                held = TRUE;
+            }
             const CString server = GetDicomString(*wrapper, kServerNameTag);
             if (!server.IsEmpty())
                 theToStoreDatabase.DeleteImageForServer(uid, server);
             if (mark.IsRaised())
                 m_dialog.AddTemporaryRetrievedImage(uid);
         }
-        // The pixels freed above were received on the network's threads,
-        // whose heaps keep freed memory for their own later use: given back
-        // now, before the page decodes every image it shows.
-        if (shared)
+        // The datasets let go above were received on the network's
+        // threads, whose heaps keep freed memory for their own later use:
+        // given back now, before the page decodes every image it shows.
+        if (held)
             malloc_trim(0);
     }
     theAuditTrail.RecordImageListEvent(1, &images, OSPTranslate("Images viewed"));
