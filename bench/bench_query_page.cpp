@@ -8,7 +8,12 @@
 //  - View of a study of M images (default 500, 128 x 128 x 16 bits) until
 //    page 156 holds them, through the program's real C-GET retrieval with
 //    its local copies, against DcmSCU's C-GET (getscu's library) writing
-//    the same images to a folder.
+//    the same images to a folder at equal durability: ours answers each
+//    image with its copy and its entry on the disk, so the peer flushes
+//    each copy and appends the image's index record to a record file and
+//    flushes that before its answer. The peer without flushes (getscu -od
+//    as it stands) is timed too, for reference. Ours writes each image's
+//    192-pixel stamp besides, which the peer does not.
 // Each side runs in a child process of its own (best of three), so its
 // peak memory is its own; the timed part is the click and what it does,
 // not the dialog's creation. Prints both times, the ratio (ours / DCMTK;
@@ -17,11 +22,14 @@
 // program's main dialog by then, which the peer has no need of). dcmqrscp
 // cannot hold more than 500 studies, so the answers are one series' images.
 //   bench_query_page [answers (10000)] [images (500)]
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -327,10 +335,40 @@ double OursView(int port, int images)
     return took;
 }
 
+// The peer's index record of an image: its keys, 100 bytes apart.
+void FillIndexRecord(DcmDataset& dataset, char (&record)[1024])
+{
+    static const DcmTagKey keys[] = {DCM_SOPInstanceUID, DCM_StudyInstanceUID, DCM_SeriesInstanceUID, DCM_SOPClassUID,
+                                     DCM_PatientName,    DCM_PatientID,        DCM_StudyDate,         DCM_StudyTime,
+                                     DCM_Modality,       DCM_InstanceNumber};
+    std::memset(record, 0, sizeof record);
+    size_t at = 0;
+    for (const DcmTagKey& key : keys) {
+        OFString value;
+        dataset.findAndGetOFString(key, value);
+        const size_t length = std::min<size_t>(value.length(), 64);
+        std::memcpy(record + at, value.c_str(), length);
+        at += 100;
+    }
+}
+
 // Writes each image the C-GET brings to the folder, as getscu -od does.
+// Durable (the other peer): as ours, which answers each image with its local
+// copy and its entry on the disk, each copy is flushed (fsync, which takes
+// the folder's new entry with it) and the image's 1024-byte index record is
+// appended to a record file and flushed (fdatasync) before the answer.
 class StoringScu : public DcmSCU {
 public:
-    explicit StoringScu(fs::path folder) : m_folder(std::move(folder)) {}
+    StoringScu(fs::path folder, bool durable) : m_folder(std::move(folder))
+    {
+        if (durable)
+            m_records = open((m_folder / "index.records").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    }
+    ~StoringScu() override
+    {
+        if (m_records >= 0)
+            close(m_records);
+    }
     int stored = 0;
 
 protected:
@@ -339,9 +377,19 @@ protected:
     {
         OFString sop;
         incomingObject->findAndGetOFString(DCM_SOPInstanceUID, sop);
+        const fs::path target = m_folder / (std::string(sop.c_str()) + ".dcm");
         DcmFileFormat file(incomingObject);
-        const bool saved =
-            file.saveFile((m_folder / (std::string(sop.c_str()) + ".dcm")).c_str(), EXS_LittleEndianExplicit).good();
+        bool saved = file.saveFile(target.c_str(), EXS_LittleEndianExplicit).good();
+        if (saved && m_records >= 0) {
+            const int copy = open(target.c_str(), O_RDONLY);
+            saved = copy >= 0 && fsync(copy) == 0;
+            if (copy >= 0)
+                close(copy);
+            char record[1024];
+            FillIndexRecord(*incomingObject, record);
+            saved = saved && write(m_records, record, sizeof record) == static_cast<ssize_t>(sizeof record) &&
+                    fdatasync(m_records) == 0;
+        }
         stored += saved ? 1 : 0;
         continueCGETSession = OFTrue;
         cStoreReturnStatus = saved ? STATUS_Success : STATUS_STORE_Refused_OutOfResources;
@@ -350,16 +398,17 @@ protected:
 
 private:
     fs::path m_folder;
+    int m_records = -1;
 };
 
-double DcmtkView(int port, int images)
+double DcmtkView(int port, int images, bool durable)
 {
     const fs::path folder = fs::temp_directory_path() / ("qm-bench-query-page-get-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     ResetPeakMemory();
     const long resident = PeakKibSinceReset();
     const auto start = Clock::now();
-    StoringScu scu(folder);
+    StoringScu scu(folder, durable);
     scu.setAETitle("DCMBENCH");
     scu.setPeerHostName("127.0.0.1");
     scu.setPeerPort(static_cast<Uint16>(port));
@@ -439,16 +488,20 @@ int main(int argc, char** argv)
                 answers, oursAnswers.milliseconds, dcmtkAnswers.milliseconds,
                 oursAnswers.milliseconds / dcmtkAnswers.milliseconds, oursAnswers.peakMiB, dcmtkAnswers.peakMiB);
     const ChildRun oursView = BestTimedChildRun(3, [&] { return OursView(port, images); });
-    const ChildRun dcmtkView = BestTimedChildRun(3, [&] { return DcmtkView(port, images); });
+    const ChildRun dcmtkView = BestTimedChildRun(3, [&] { return DcmtkView(port, images, true); });
+    const ChildRun dcmtkFolder = BestTimedChildRun(3, [&] { return DcmtkView(port, images, false); });
     std::printf("query page, View of %d images (128x128x16) by C-GET from dcmqrscp to page 156 with local copies: ours "
-                "%.1f ms, DCMTK DcmSCU C-GET (getscu) to a folder in-process %.1f ms, ratio %.2f; peak memory ours "
-                "%.1f MiB, DCMTK %.1f MiB\n",
+                "%.1f ms, DCMTK DcmSCU C-GET (getscu) in-process with each copy and its index record flushed %.1f ms, "
+                "ratio %.2f; peak memory ours %.1f MiB, DCMTK %.1f MiB\n",
                 images, oursView.milliseconds, dcmtkView.milliseconds, oursView.milliseconds / dcmtkView.milliseconds,
                 oursView.peakMiB, dcmtkView.peakMiB);
+    std::printf("  DCMTK to a folder without flushes (getscu -od): %.1f ms, ratio %.2f\n", dcmtkFolder.milliseconds,
+                oursView.milliseconds / dcmtkFolder.milliseconds);
     // Ours builds the program's main dialog before the click, which the
     // peer has no need of: the View's own memory is its peak over that.
-    std::printf("  peak memory of the View over what was resident before it: ours %.1f MiB, DCMTK %.1f MiB\n",
-                oursView.stepPeakMiB, dcmtkView.stepPeakMiB);
+    std::printf("  peak memory of the View over what was resident before it: ours %.1f MiB, DCMTK %.1f MiB (%.1f "
+                "without flushes)\n",
+                oursView.stepPeakMiB, dcmtkView.stepPeakMiB, dcmtkFolder.stepPeakMiB);
     archive.Stop();
     std::error_code ignored;
     fs::remove_all(root, ignored);
