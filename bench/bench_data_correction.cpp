@@ -144,6 +144,22 @@ Ko::Dicom::Dataset StudyQueryKeys()
     return keys;
 }
 
+// What the dialog shows of a study row, as the peer's row gives it: the
+// texts' lengths and whether each date is there.
+size_t StudyRowBytes(const Ko::Dicom::Dataset& study)
+{
+    size_t bytes = 0;
+    for (uint32_t tag : {0x0020000Du, 0x00100020u, 0x00100010u, 0x00100040u, 0x00080050u, 0x00200010u, 0x00081030u})
+        bytes += static_cast<size_t>(GetDicomString(study, tag, TRUE, "; ").GetLength());
+    CString modalities = GetDicomString(study, 0x00080061, TRUE, "; ");
+    if (modalities.IsEmpty())
+        modalities = GetDicomString(study, 0x00080060, TRUE, "; ");
+    bytes += static_cast<size_t>(modalities.GetLength());
+    bytes += GetDicomDate(study, 0x00100030) != 0;
+    bytes += GetDicomDateTime(study, 0x00080020, 0x00080030) != 0;
+    return bytes;
+}
+
 std::string PatientName(int patient)
 {
     return std::string(patient % 7 == 0 ? "SMITH" : patient % 7 == 1 ? "JONES" : "MOSS") + "^JOHN" +
@@ -295,14 +311,18 @@ int main(int argc, char** argv)
     // Each side's peak over what was resident before its query.
     ResetPeakMemory();
     const long ourBase = PeakKibSinceReset();
+    size_t ourRowBytes = 0;
     const double ourQuery = BestMs([&] {
         QueryResultsMap map;
         theImageDatabase.QueryStudyFromDataset(keys, &map, nullptr, theConfiguration.m_useFastDatabaseSearching,
                                                nullptr);
         ourStudies = map.m_studies.size();
         ourImages = 0;
-        for (const auto& study : map.m_studies)
+        ourRowBytes = 0;
+        for (const auto& study : map.m_studies) {
             ourImages += static_cast<size_t>(CountStudyImages(study.get()));
+            ourRowBytes += StudyRowBytes(study->m_dataset);
+        }
     });
     const long ourQueryPeak = PeakKibSinceReset() - ourBase;
     sqlite3* db = MakePeerTable(base);
@@ -315,10 +335,21 @@ int main(int argc, char** argv)
     size_t peerStudies = 0;
     ResetPeakMemory();
     const long peerBase = PeakKibSinceReset();
+    size_t peerRowBytes = 0;
     const double peerQuery = BestMs([&] {
         peerStudies = 0;
-        while (sqlite3_step(query) == SQLITE_ROW)
+        peerRowBytes = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
             ++peerStudies;
+            for (int c = 0; c < 10; ++c) {
+                if (c == 4 || c == 5) {
+                    peerRowBytes += sqlite3_column_double(query, c) != 0;
+                    continue;
+                }
+                sqlite3_column_text(query, c);
+                peerRowBytes += static_cast<size_t>(sqlite3_column_bytes(query, c));
+            }
+        }
         sqlite3_reset(query);
     });
     const long peerQueryPeak = PeakKibSinceReset() - peerBase;
@@ -358,6 +389,8 @@ int main(int argc, char** argv)
     sqlite3_close(db);
     if (ourStudies != peerStudies || ourStudies == 0)
         Fail("the study counts differ", (std::to_string(ourStudies) + " / " + std::to_string(peerStudies)).c_str());
+    if (ourRowBytes == 0 || peerRowBytes == 0)
+        Fail("a side read no study rows");
     std::printf("study query, %d entries (%zu studies)  ours %9.2f ms  peer (sqlite3) %9.2f ms  ratio %.2f\n", kEntries,
                 ourStudies, ourQuery, peerQuery, ourQuery / peerQuery);
     std::printf("  peak memory of the study query: ours %.1f MiB, peer %.1f MiB\n",

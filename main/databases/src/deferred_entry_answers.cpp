@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "databases/record_text.h"
@@ -100,6 +101,18 @@ public:
     CString GetSeriesUid() const override { return m_entry.Field(QM_ENTRY_FIELD(seriesInstanceUid)); }
     CString GetSopInstanceUid() const override { return m_entry.Field(QM_ENTRY_FIELD(sopInstanceUid)); }
     Ko::Dicom::Dataset MakeDataset() const override;
+    BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const override
+    {
+        const auto* entry = dynamic_cast<const CDeferredEntryAnswer*>(&other);
+        if (entry == nullptr)
+            return FALSE;
+        _KRMImageEntry mine, theirs;
+        m_entry.Expand(mine);
+        entry->m_entry.Expand(theirs);
+        return SameEntryDatasetElements(mine, theirs, tags, count);
+    }
+
+    CString GetElementText(uint32_t tag, const char* separator) const override;
 
 private:
     const CCompactEntry m_entry;
@@ -145,6 +158,30 @@ struct CDeferredEntryAnswers::Shared {
     };
     static constexpr size_t kKindsKept = 16;
     std::vector<Kind> kinds;
+
+    // The element texts read of the entries' datasets (under the lock): the
+    // many images of a query hold a few modalities, and a text is the same
+    // for every entry whose dataset holds the same element.
+    struct Text {
+        _KRMImageEntry entry;
+        uint32_t tag;
+        std::string separator;
+        CString text;
+    };
+    static constexpr size_t kTextsKept = 16;
+    std::vector<Text> texts;
+
+    CString ElementText(const _KRMImageEntry& entry, uint32_t tag, const char* separator)
+    {
+        const std::string joint = separator ? separator : "";
+        for (const Text& known : texts)
+            if (known.tag == tag && known.separator == joint && SameEntryDatasetElements(known.entry, entry, &tag, 1))
+                return known.text;
+        const CString text = GetDicomString(builder.Build(entry), tag, TRUE, joint.c_str());
+        if (texts.size() < kTextsKept)
+            texts.push_back({entry, tag, joint, text});
+        return text;
+    }
 };
 
 Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
@@ -153,6 +190,14 @@ Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
     m_entry.Expand(entry);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
     return m_shared.builder.Build(entry);
+}
+
+CString CDeferredEntryAnswer::GetElementText(uint32_t tag, const char* separator) const
+{
+    _KRMImageEntry entry;
+    m_entry.Expand(entry);
+    const std::lock_guard<std::mutex> hold(m_shared.lock);
+    return m_shared.ElementText(entry, tag, separator);
 }
 
 CDeferredEntryAnswers::CDeferredEntryAnswers() : m_shared(std::make_shared<Shared>()) {}

@@ -1,5 +1,6 @@
 #include "databases/image_query_filter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -436,6 +437,21 @@ bool SameCodedFields(const _KRMImageEntry& a, const _KRMImageEntry& b)
     return true;
 }
 
+// How many texts and dates of the entry differ from the other's.
+int DifferingFieldCount(const _KRMImageEntry& made, const _KRMImageEntry& entry)
+{
+    int count = 0;
+    const char* const madeBase = reinterpret_cast<const char*>(&made);
+    const char* const entryBase = reinterpret_cast<const char*>(&entry);
+    ForEachTextField(entry, [&](uint32_t, bool, const char* field, size_t width) {
+        count += std::memcmp(madeBase + (field - entryBase), field, width) != 0;
+    });
+    const std::array<EntryDate, 5> datesBefore = DatesOf(made), dates = DatesOf(entry);
+    for (size_t i = 0; i < dates.size(); ++i)
+        count += dates[i].value != datesBefore[i].value;
+    return count;
+}
+
 // The texts and dates in which the entry differs from the one the dataset
 // was made of, set in it; more than `most` of them (then nothing is set)
 // answers FALSE.
@@ -478,6 +494,41 @@ BOOL SetDifferingFields(const Ko::Dicom::Dataset& dataset, const _KRMImageEntry&
 }
 
 }  // namespace
+
+BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count)
+{
+    // Of one class both start from the same prepared dataset, which holds
+    // every element no field sets. The species, breed and teeth are written
+    // last and may write anywhere (the teeth after the modality), so they
+    // must agree whole; then each element is that of its own text field or
+    // date, or the class's.
+    if (std::memcmp(a.sopClassUid, b.sopClassUid, sizeof(a.sopClassUid)) != 0 ||
+        std::memcmp(a.speciesDescription, b.speciesDescription, sizeof(a.speciesDescription)) != 0 ||
+        std::memcmp(a.breedDescription, b.breedDescription, sizeof(a.breedDescription)) != 0 ||
+        a.permanentTeeth != b.permanentTeeth || a.deciduousTeeth != b.deciduousTeeth)
+        return FALSE;
+    // A UID begins with a digit; only a class field without one is read as text.
+    const bool classFromModality =
+        (a.sopClassUid[0] < '0' || a.sopClassUid[0] > '9') && KRMFieldText(a.sopClassUid).IsEmpty();
+    const bool teeth = a.permanentTeeth != 0 || a.deciduousTeeth != 0;
+    if ((classFromModality || teeth) && std::memcmp(a.modality, b.modality, sizeof(a.modality)) != 0)
+        return FALSE;
+    const uint32_t* const end = tags + count;
+    auto asked = [&](uint32_t tag) { return std::find(tags, end, tag) != end; };
+    const char* const aBase = reinterpret_cast<const char*>(&a);
+    const char* const bBase = reinterpret_cast<const char*>(&b);
+    bool same = true;
+    ForEachTextField(a, [&](uint32_t tag, bool, const char* field, size_t width) {
+        if (same && asked(tag) && std::memcmp(field, bBase + (field - aBase), width) != 0)
+            same = false;
+    });
+    const std::array<EntryDate, 5> aDates = DatesOf(a), bDates = DatesOf(b);
+    for (size_t d = 0; same && d < aDates.size(); ++d)
+        if ((asked(aDates[d].date) || asked(aDates[d].time)) &&
+            std::memcmp(&aDates[d].value, &bDates[d].value, sizeof(DATE)) != 0)
+            same = false;
+    return same ? TRUE : FALSE;
+}
 
 Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)
 {
@@ -524,8 +575,14 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::Build(const _KRMImageEntry& entry)
             return copy;
     }
     const Ko::Dicom::Dataset dataset = FillDatasetFromImageEntry(original.Clone(), sopClass, entry);
+    // Entries that come each unlike the one before (the first images of
+    // many studies) would never start from a copy: one is kept only after
+    // the first entry or one like the entry before it.
+    const bool alike = !made.any || (SameCodedFields(made.entry, entry) &&
+                                     DifferingFieldCount(made.entry, entry) <= kMostDifferingFields);
+    made.any = true;
     made.entry = entry;
-    made.dataset = !dataset ? dataset : dataset.Clone();
+    made.dataset = !dataset || !alike ? Ko::Dicom::Dataset(nullptr) : dataset.Clone();
     return dataset;
 }
 

@@ -20,6 +20,7 @@ constexpr uint32_t kQueryResultsSeriesUid = 0x0020000E;
 constexpr uint32_t kQueryResultsSopInstanceUid = 0x00080018;
 constexpr uint32_t kQueryResultsModality = 0x00080060;
 constexpr uint32_t kModalitiesInStudy = 0x00080061;
+constexpr uint32_t kModalityTags[] = {kQueryResultsModality, kModalitiesInStudy};
 constexpr uint32_t kQueryResultsPatientName = 0x00100010;
 constexpr const char* kMarkerStudyUid = "11.22.33.44.55.66.77.88.99.123456789";
 constexpr const char* kMarkerPatientName = "NotAllRecordsReturned^NotAllRecordsReturned";
@@ -35,6 +36,12 @@ const std::vector<uint32_t> kSeriesAttributes = {kQueryResultsStudyUid,  kQueryR
 const std::vector<uint32_t> kImageAttributes = {kQueryResultsStudyUid,  kQueryResultsSeriesUid, kQueryResultsSopInstanceUid, 0x00200013,
                                                 0x00200012, 0x00080022, 0x00080032,      0x00080023,
                                                 0x00080033, 0x00204000, 0x00080008};
+// What a study node merges from each answer besides its modalities.
+const std::vector<uint32_t> kPatientAndStudyAttributes = [] {
+    std::vector<uint32_t> tags(kPatientAttributes);
+    tags.insert(tags.end(), kStudyAttributes.begin(), kStudyAttributes.end());
+    return tags;
+}();
 
 const uint32_t kCheckedPatientAndStudy[] = {0x00100020, 0x00100010, 0x00100030, 0x00100040, 0x00080020,
                                             0x00080030, 0x00081030, 0x00200010, 0x00080050};
@@ -61,6 +68,12 @@ void MergeAttributes(const Dataset& result, const Dataset& node, const std::vect
     }
 }
 
+void AddModalityTextToStudyDataset(const Dataset& study, const CString& modality)
+{
+    if (!!study && !modality.IsEmpty())
+        AddModalitiesInStudy(study, modality, TRUE, FALSE);
+}
+
 void AddModalityToStudyDataset(const Dataset& study, const Dataset& result)
 {
     if (!study || !result)
@@ -68,8 +81,7 @@ void AddModalityToStudyDataset(const Dataset& study, const Dataset& result)
     CString modality = GetDicomString(result, kQueryResultsModality, TRUE, "\\");
     if (modality.IsEmpty())
         modality = GetDicomString(result, kModalitiesInStudy, TRUE, "\\");
-    if (!modality.IsEmpty())
-        AddModalitiesInStudy(study, modality, TRUE, FALSE);
+    AddModalityTextToStudyDataset(study, modality);
 }
 
 void AddModalityToStudy(const QueryStudy* study, const Dataset& result)
@@ -459,8 +471,41 @@ Dataset MakeDeferredNodeDataset(int form, const CDeferredQueryDataset::Answer& f
 {
     switch (form) {
     case kDeferredStudy: {
-        const Dataset study = NewStudyDataset(first);
+        const Dataset study = first->MakeDataset();
+        // A study's images mostly share its patient's and study's attributes
+        // with the first, and a first without Modalities in Study (as an
+        // image's answer comes) that has a Modality gathers them there. Then
+        // merging such an answer only takes Modalities in Study away for its
+        // modality to put back, and one whose modality went in already
+        // changes nothing: only the first answer is made, and the others
+        // give their modalities as texts. The first answer of any other kind, and all
+        // after it, merge as they are.
+        bool gathering = !!study && study.Contains(kQueryResultsModality) && !study.Contains(kModalitiesInStudy);
+        AddModalityToStudyDataset(study, study);
+        std::vector<const IDeferredQueryAnswer*> gathered;
+        if (gathering && study.Contains(kModalitiesInStudy))
+            gathered.push_back(first.get());
         for (const CDeferredQueryDataset::Answer& answer : later) {
+            if (gathering && answer->SameElementsAt(*first, kPatientAndStudyAttributes.data(),
+                                                    kPatientAndStudyAttributes.size())) {
+                const bool known = study.Contains(kModalitiesInStudy) &&
+                                   std::any_of(gathered.begin(), gathered.end(), [&](const IDeferredQueryAnswer* g) {
+                                       return answer->SameElementsAt(*g, kModalityTags, std::size(kModalityTags));
+                                   });
+                if (known)
+                    continue;
+                study.Remove(kModalitiesInStudy);
+                CString modality = answer->GetElementText(kQueryResultsModality, "\\");
+                if (modality.IsEmpty())
+                    modality = answer->GetElementText(kModalitiesInStudy, "\\");
+                AddModalityTextToStudyDataset(study, modality);
+                // An answer without a modality leaves none gathered, and the
+                // next one puts them back whatever it holds.
+                if (study.Contains(kModalitiesInStudy))
+                    gathered.push_back(answer.get());
+                continue;
+            }
+            gathering = false;
             const Dataset result = answer->MakeDataset();
             MergeAttributes(result, study, kPatientAttributes);
             MergeAttributes(result, study, kStudyAttributes);

@@ -191,6 +191,89 @@ TEST_F(LocalStudyQueryTest, EntriesOfEveryFieldMakeTheTreeOfTheirAnswers)
     ExpectSameTree(expected, actual);
 }
 
+// A study's images that share their patient's and study's attributes and
+// differ in their modalities (in turn, again, none, a list), and those that
+// differ in a study attribute, a patient attribute, the coded fields or the
+// class, each make the study node of their answers added one by one.
+TEST_F(LocalStudyQueryTest, StudiesOfImagesThatDifferMakeTheStudyOfTheirAnswers)
+{
+    struct Image {
+        const char* modality;
+        const char* change;  // what else this image's entry changes
+    };
+    const struct {
+        const char* what;
+        std::vector<Image> images;
+    } cases[] = {
+        {"modalities in turn", {{"IO", ""}, {"DX", ""}, {"IO", ""}, {"DX", ""}, {"IO", ""}}},
+        {"one modality", {{"DX", ""}, {"DX", ""}, {"DX", ""}}},
+        {"an image without a modality between", {{"IO", ""}, {"", ""}, {"IO", ""}, {"DX", ""}, {"", ""}}},
+        {"the first without a modality", {{"", ""}, {"IO", ""}, {"", ""}, {"IO", ""}}},
+        {"a list of modalities", {{"DX;IO", ""}, {"IO", ""}, {"PX", ""}, {"DX;IO", ""}, {"PX;CR", ""}}},
+        {"a later accession number", {{"IO", ""}, {"DX", "accession"}, {"IO", ""}, {"PX", ""}}},
+        {"a later name", {{"IO", ""}, {"IO", "name"}, {"DX", ""}}},
+        {"a later birth date", {{"DX", ""}, {"IO", "birth"}, {"DX", ""}}},
+        {"a later study date", {{"DX", ""}, {"IO", "study date"}, {"IO", ""}}},
+        {"a first without a study date", {{"DX", "no study date"}, {"IO", ""}, {"DX", ""}}},
+        {"teeth in every image", {{"IO", "teeth"}, {"PX", "teeth"}, {"IO", "teeth"}}},
+        {"teeth in a later image", {{"IO", ""}, {"PX", "teeth"}, {"IO", ""}}},
+        {"a later species", {{"IO", ""}, {"DX", "species"}, {"IO", ""}}},
+        {"classes from the modality", {{"IO", "no class"}, {"DX", "no class"}, {"IO", "no class"}}},
+        {"a later class", {{"IO", ""}, {"DX", "class"}, {"IO", ""}}},
+        {"a later image of another series", {{"IO", ""}, {"DX", "series"}, {"IO", ""}, {"DX", "series"}}},
+    };
+    int study = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++study;
+        const std::string studyUid = "7." + std::to_string(study);
+        int number = 0;
+        for (const Image& image : c.images) {
+            ++number;
+            const std::string change = image.change;
+            _KRMImageEntry entry = EntryOf(kRows[0]);
+            KRMSetUidField(entry.studyInstanceUid, studyUid.c_str());
+            KRMSetUidField(entry.seriesInstanceUid, (studyUid + (change == "series" ? ".2" : ".1")).c_str());
+            KRMSetUidField(entry.sopInstanceUid, (studyUid + ".1." + std::to_string(number)).c_str());
+            KRMSetFieldText(entry.modality, image.modality);
+            KRMSetFieldText(entry.instanceNumber, std::to_string(number).c_str());
+            KRMSetFieldText(entry.accessionNumber, change == "accession" ? "A2" : "A1");
+            KRMSetFieldText(entry.studyDescription, "Bitewings");
+            entry.patientBirthDate = change == "birth" ? COleDateTime(1981, 1, 2, 0, 0, 0) : COleDateTime(1980, 1, 2, 0, 0, 0);
+            if (change == "name")
+                KRMSetFieldText(entry.patientName, "SMITH^JACK");
+            if (change == "study date")
+                entry.studyDateTime = COleDateTime(2024, 3, 11, 9, 15, 0);
+            if (change == "no study date")
+                entry.studyDateTime = 0;
+            if (change == "teeth")
+                entry.permanentTeeth = 0x31;
+            if (change == "species")
+                KRMSetFieldText(entry.speciesDescription, "Canine");
+            if (change == "no class")
+                KRMSetUidField(entry.sopClassUid, "");
+            if (change == "class")
+                KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.3");
+            ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << number;
+        }
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientName, "SMITH^*");
+        KRMSetUidField(filter.studyInstanceUid, studyUid.c_str());
+        QueryResultsMap actual;
+        std::vector<_KRMImageEntry> found;
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, &found, FALSE, nullptr, nullptr));
+        ASSERT_EQ(found.size(), c.images.size());
+        QueryResultsMap expected;
+        for (const _KRMImageEntry& entry : found)
+            ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1,
+                                       CKRMDatabaseImages::kLocalTitle, database.path().c_str()));
+        ASSERT_EQ(expected.m_studies.size(), 1u);
+        // The study row first, as the dialog reads it, then every node.
+        EXPECT_TRUE(expected.m_studies[0]->m_dataset.Equals(actual.m_studies[0]->m_dataset));
+        ExpectSameTree(expected, actual);
+    }
+}
+
 // A study query's nodes make their datasets when first read: answers that
 // come before that merge into them all the same, a node read in between
 // takes the later answers at once, and reading only the study rows (as the

@@ -65,6 +65,11 @@ BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flag
 // gives no class.
 Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry);
 
+// Whether the datasets made of the two entries (BuildDatasetFromImageEntry)
+// hold the same elements at every one of the tags, told from the entries
+// alone; FALSE also when that cannot be told without making them.
+BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count);
+
 // The same datasets for the many entries of one query: each class's dataset
 // as its IOD prepares it is made once and copied for every entry, since
 // preparing it costs more than setting all the entry's own values. One
@@ -83,6 +88,7 @@ private:
     // full, setting every field is as quick as copying that one's dataset.
     static constexpr int kMostDifferingFields = 8;
     struct Made {
+        bool any = false;  // an entry made in full
         _KRMImageEntry entry{};
         Ko::Dicom::Dataset dataset{nullptr};  // the builder's own copy
     };

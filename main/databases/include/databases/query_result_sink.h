@@ -3,9 +3,12 @@
 // tree). The databases only see this interface; the list above implements it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "Ko/DicomDataset.h"
+#include "dicom_adapters/dicom_values.h"
 #include "platform/afx.h"
 
 // A match whose dataset is made only when it is first needed: a local query
@@ -20,6 +23,24 @@ public:
     virtual CString GetSopInstanceUid() const = 0;
     // A new dataset of the match at every call, each the same.
     virtual Ko::Dicom::Dataset MakeDataset() const = 0;
+    // Whether the datasets of this match and the other hold the same
+    // elements at every one of the tags, told without making them; FALSE
+    // when that cannot be told so. A study's images mostly share their
+    // patient's and study's attributes, which a list merges at the study.
+    virtual BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const
+    {
+        (void)other;
+        (void)tags;
+        (void)count;
+        return FALSE;
+    }
+    // Every value of the element of its dataset joined by the separator, as
+    // GetDicomString reads it, without a dataset of its own where the match
+    // can say.
+    virtual CString GetElementText(uint32_t tag, const char* separator) const
+    {
+        return GetDicomString(MakeDataset(), tag, TRUE, separator);
+    }
 };
 
 class IQueryResultSink {
