@@ -73,13 +73,17 @@ bool CColourSpanWriter::BeginShape(QRgb colour)
     return true;
 }
 
-void CColourSpanWriter::Span(int y, int left, int right)
+void CColourSpanWriter::Row(int y, const int* runs, size_t count)
 {
     if (m_greyIndex) {
-        FillBytes(PictureRow(m_target, m_area, y, 1) + left, size_t(right - left), m_index);
+        BYTE* row = PictureRow(m_target, m_area, y, 1);
+        for (size_t i = 0; i < count; ++i, runs += 2)
+            FillBytes(row + runs[0], size_t(runs[1] - runs[0]), m_index);
         return;
     }
-    FillBgr(PictureRow(m_target, m_area, y, 3) + size_t(left) * 3, right - left, m_bgr);
+    BYTE* row = PictureRow(m_target, m_area, y, 3);
+    for (size_t i = 0; i < count; ++i, runs += 2)
+        FillBgr(row + size_t(runs[0]) * 3, runs[1] - runs[0], m_bgr);
 }
 
 bool CWatermarkSpans::BeginShape(QRgb colour)
@@ -87,9 +91,10 @@ bool CWatermarkSpans::BeginShape(QRgb colour)
     return (colour & 0xFFFFFFu) != 0;
 }
 
-void CWatermarkSpans::Span(int y, int left, int right)
+void CWatermarkSpans::Row(int y, const int* runs, size_t count)
 {
-    m_runs.push_back({y, left, right});
+    for (size_t i = 0; i < count; ++i, runs += 2)
+        m_runs.push_back({y, runs[0], runs[1]});
 }
 
 void CWatermarkSpans::Shift(COIPImage& target, const CRect& area, int delta, size_t bytesPerPixel)

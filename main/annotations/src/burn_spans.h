@@ -26,10 +26,9 @@ public:
     CColourSpanWriter(COIPImage& target, const CRect& area, std::function<BYTE(QRgb)> greyIndex);
 
     bool BeginShape(QRgb colour) override;
-    void Span(int y, int left, int right) override;
+    void Row(int y, const int* runs, size_t count) override;
 
 private:
-    BYTE* Row(int y) const;
 
     COIPImage& m_target;
     CRect m_area;
@@ -45,7 +44,7 @@ private:
 class CWatermarkSpans : public CSpanSink {
 public:
     bool BeginShape(QRgb colour) override;
-    void Span(int y, int left, int right) override;
+    void Row(int y, const int* runs, size_t count) override;
 
     bool Empty() const { return m_runs.empty(); }
     // Every byte under the runs (pixels of bytesPerPixel bytes) moved by

@@ -178,7 +178,7 @@ namespace {
 // the count of edges kept. `disordered` is set when the moved edges are no
 // longer in order of x.
 template <bool kWinding, class Active>
-size_t EmitRow(CSpanSink& sink, int y, int width, Active* active, size_t count, bool& disordered)
+size_t EmitRow(CSpanSink& sink, int y, int width, Active* active, size_t count, bool& disordered, int* runs)
 {
     const auto pixel = [width](int64_t x) {
         // The first pixel whose centre lies right of x.
@@ -187,12 +187,14 @@ size_t EmitRow(CSpanSink& sink, int y, int width, Active* active, size_t count, 
     // Each stretch inside the shape covers the pixels whose centre lies in
     // (where it is entered, where it is left]; stretches whose pixels touch
     // make one run.
+    // runs holds room for a pair for every two crossings.
+    size_t pairs = 0;
     int runLeft = 0;
     int runRight = -1;
     int turns = 0;
     int32_t enter = 0;
     size_t kept = 0;
-    int64_t lastX = std::numeric_limits<int64_t>::min();
+    int32_t lastX = std::numeric_limits<int32_t>::min();
     for (size_t i = 0; i < count; ++i) {
         const Active e = active[i];
         if (e.last != y) {
@@ -226,13 +228,21 @@ size_t EmitRow(CSpanSink& sink, int y, int width, Active* active, size_t count, 
             runRight = right;
             continue;
         }
-        if (runRight > runLeft)
-            sink.Span(y, runLeft, runRight);
+        if (runRight > runLeft) {
+            runs[2 * pairs] = runLeft;
+            runs[2 * pairs + 1] = runRight;
+            ++pairs;
+        }
         runLeft = left;
         runRight = right;
     }
-    if (runRight > runLeft)
-        sink.Span(y, runLeft, runRight);
+    if (runRight > runLeft) {
+        runs[2 * pairs] = runLeft;
+        runs[2 * pairs + 1] = runRight;
+        ++pairs;
+    }
+    if (pairs > 0)
+        sink.Row(y, runs, pairs);
     return kept;
 }
 
@@ -271,8 +281,11 @@ void COutlineFill::Emit(CSpanSink& sink)
             }
             disordered = false;
         }
-        m_active.resize(m_rule == Qt::WindingFill ? EmitRow<true>(sink, y, m_width, active, count, disordered)
-                                                  : EmitRow<false>(sink, y, m_width, active, count, disordered));
+        if (m_runs.size() < count + 2)
+            m_runs.resize(count + 2);
+        int* const runs = m_runs.data();
+        m_active.resize(m_rule == Qt::WindingFill ? EmitRow<true>(sink, y, m_width, active, count, disordered, runs)
+                                                  : EmitRow<false>(sink, y, m_width, active, count, disordered, runs));
         ++y;
     }
 }

@@ -49,6 +49,7 @@ private:
     std::vector<Edge> m_edges;
     std::vector<QPointF> m_points;
     std::vector<Active> m_active;
+    std::vector<int> m_runs;  // one row's runs, as pairs of left and right
     Qt::FillRule m_rule = Qt::WindingFill;
     int m_width = 0;
     int m_height = 0;

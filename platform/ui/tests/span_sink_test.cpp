@@ -28,30 +28,33 @@ public:
         ++shapes;
         m_colour = colour;
         lastY = -1;
-        lastRight = -1;
         return m_takes;
     }
-    void Span(int y, int left, int right) override
+    void Row(int y, const int* pairs, size_t count) override
     {
         ASSERT_GE(y, 0);
         ASSERT_LT(y, m_picture.height());
-        ASSERT_GE(left, 0);
-        ASSERT_LT(left, right);
-        ASSERT_LE(right, m_picture.width());
-        if (y == lastY) {
-            ASSERT_GT(left, lastRight) << "runs of a row touch or overlap";
-        }
+        ASSERT_GT(y, lastY) << "a row handed over twice, or rows out of order";
+        ASSERT_GT(count, 0u);
         lastY = y;
-        lastRight = right;
+        int lastRight = -1;
         auto* row = reinterpret_cast<QRgb*>(m_picture.scanLine(y));
-        for (int x = left; x < right; ++x)
-            row[x] = m_colour;
-        ++runs;
+        for (size_t i = 0; i < count; ++i) {
+            const int left = pairs[2 * i];
+            const int right = pairs[2 * i + 1];
+            ASSERT_GE(left, 0);
+            ASSERT_LT(left, right);
+            ASSERT_LE(right, m_picture.width());
+            ASSERT_GT(left, lastRight) << "runs of a row touch or overlap";
+            lastRight = right;
+            for (int x = left; x < right; ++x)
+                row[x] = m_colour;
+            ++runs;
+        }
     }
     int shapes = 0;
     int runs = 0;
     int lastY = -1;
-    int lastRight = -1;
 
 private:
     QImage& m_picture;

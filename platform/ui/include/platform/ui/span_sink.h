@@ -7,6 +7,8 @@
 
 #include <QRgb>
 
+#include <cstddef>
+
 class CSpanSink {
 public:
     virtual ~CSpanSink() = default;
@@ -14,7 +16,9 @@ public:
     // A shape in the opaque colour begins; its runs follow. False: the
     // context paints the shape itself (and every shape after it).
     virtual bool BeginShape(QRgb colour) = 0;
-    // The pixels [left, right) of row y of the surface (device pixels, cut
-    // to the surface, left < right). One shape's runs never overlap.
-    virtual void Span(int y, int left, int right) = 0;
+    // The runs of row y of the surface (device pixels, cut to the
+    // surface): count pairs of left, right, each the pixels [left, right),
+    // left < right, in order of x, apart from one another. A row comes at
+    // most once for each shape.
+    virtual void Row(int y, const int* runs, size_t count) = 0;
 };
