@@ -17,21 +17,20 @@ BYTE* PictureRow(COIPImage& target, const CRect& area, int y, size_t bytesPerPix
     return target.GetBufferRow(target.GetHeight() - 1 - DWORD(area.top + y)) + size_t(area.left) * bytesPerPixel;
 }
 
-// count pixels of one blue-green-red colour, four at a time as three words.
-void FillBgr(BYTE* p, int count, const BYTE bgr[3])
+// count pixels of one blue-green-red colour, four at a time from a pattern
+// of four (the last four written over the ones before where they overlap).
+void FillBgr(BYTE* p, int count, const BYTE pattern[12])
 {
-    int x = 0;
     if (count >= 4) {
-        BYTE pattern[12];
-        for (int k = 0; k < 12; ++k)
-            pattern[k] = bgr[k % 3];
-        for (; x + 4 <= count; x += 4, p += 12)
-            std::memcpy(p, pattern, sizeof pattern);
+        for (int x = 0; x + 4 <= count; x += 4)
+            std::memcpy(p + 3 * x, pattern, 12);
+        std::memcpy(p + 3 * (count - 4), pattern, 12);
+        return;
     }
-    for (; x < count; ++x, p += 3) {
-        p[0] = bgr[0];
-        p[1] = bgr[1];
-        p[2] = bgr[2];
+    for (int x = 0; x < count; ++x, p += 3) {
+        p[0] = pattern[0];
+        p[1] = pattern[1];
+        p[2] = pattern[2];
     }
 }
 
@@ -67,9 +66,11 @@ bool CColourSpanWriter::BeginShape(QRgb colour)
         m_index = m_greyIndex(colour | 0xFF000000u);
         return true;
     }
-    m_bgr[0] = static_cast<BYTE>(qBlue(colour));
-    m_bgr[1] = static_cast<BYTE>(qGreen(colour));
-    m_bgr[2] = static_cast<BYTE>(qRed(colour));
+    for (int k = 0; k < 12; k += 3) {
+        m_bgr[k] = static_cast<BYTE>(qBlue(colour));
+        m_bgr[k + 1] = static_cast<BYTE>(qGreen(colour));
+        m_bgr[k + 2] = static_cast<BYTE>(qRed(colour));
+    }
     return true;
 }
 

@@ -33,7 +33,7 @@ private:
     COIPImage& m_target;
     CRect m_area;
     std::function<BYTE(QRgb)> m_greyIndex;
-    BYTE m_bgr[3] = {0, 0, 0};
+    BYTE m_bgr[12] = {};  // the colour four times over
     BYTE m_index = 0;
 };
 
