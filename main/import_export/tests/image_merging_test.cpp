@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "databases/image_file_paths.h"
@@ -265,6 +267,51 @@ TEST_F(ImageMergingTest, AKillAtEachStepOfAMergedImagesStoreLeavesFileAndEntryAg
         for (const auto& item : fs::directory_iterator(Database() / "ImageNotes"))
             EXPECT_NE(item.path().extension(), ".INTAKE") << item.path();
     }
+}
+
+// The images a merge writes back go into the store as one run under one
+// note, which lists each image before its file is written: stopped at the
+// third image's file, the notes folder holds that one note, naming the
+// three, and the repair leaves every file and entry agreeing.
+TEST_F(ImageMergingTest, AMergeWritesItsImagesBackAsOneRunUnderOneNote)
+{
+    std::vector<std::string> sops;
+    for (int n = 1; n <= 2; ++n)
+        sops.push_back(Store(kOld, n, "20190501"));
+    for (int n = 1; n <= 4; ++n)
+        sops.push_back(Store(kNew, n, "20200101"));
+    setenv("QM_MERGE_STOP_STEP", image_store_step::kFile, 1);
+    setenv("QM_MERGE_STOP_IMAGE", "3", 1);
+    PeerProcess child({QM_MERGE_CHILD, Database().string(), kOld, kNew});
+    unsetenv("QM_MERGE_STOP_STEP");
+    unsetenv("QM_MERGE_STOP_IMAGE");
+    ASSERT_TRUE(child.Expect("stopped", std::chrono::seconds(120))) << child.Output();
+    std::vector<fs::path> notes;
+    for (const auto& item : fs::directory_iterator(Database() / "ImageNotes"))
+        if (item.path().extension() == ".INTAKE")
+            notes.push_back(item.path());
+    ASSERT_EQ(notes.size(), 1u);
+    std::ifstream in(notes[0]);
+    int listed = 0;
+    for (std::string line; std::getline(in, line);)
+        listed += line.rfind("image=", 0) == 0;
+    EXPECT_EQ(listed, 3);
+    ::kill(child.Pid(), SIGKILL);
+    child.Stop();
+    ASSERT_TRUE(theImageDatabase.Mount(Database().c_str()));
+    theImageDatabase.FinishInterruptedWork();
+    int merged = 0;
+    for (const std::string& sop : sops) {
+        SCOPED_TRACE(sop);
+        const Ko::Dicom::Dataset read(Ko::Path(Stored(sop).c_str()));
+        ASSERT_TRUE(!!read);
+        EXPECT_STREQ(Entry(sop).studyInstanceUid, GetDicomString(read, 0x0020000D));
+        EXPECT_STREQ(Entry(sop).seriesNumber, GetDicomString(read, 0x00200011));
+        merged += sop.rfind(std::string(kNew) + ".", 0) == 0 && GetDicomString(read, 0x0020000D) == kOld;
+    }
+    // The first two written back are merged; the third's file was not written.
+    EXPECT_EQ(merged, 2);
+    EXPECT_FALSE(fs::exists(notes[0]));
 }
 
 }  // namespace

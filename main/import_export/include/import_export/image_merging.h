@@ -7,14 +7,16 @@
 // merged, and running a merge again over the same images completes it.
 #pragma once
 
+#include "databases/image_store_batch.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "utility/status_model.h"
 
 namespace qm::import_export {
 
 // Its file, then (only when that worked) its database entry; each failure
-// in its warning box. TRUE when both worked.
-BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper);
+// in its warning box. TRUE when both worked. `run`: the run of stores the
+// image's store joins (one note for all the images a merge writes back).
+BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run = nullptr);
 
 // The survivor is the image of the oldest study (by study date and time;
 // none counts as oldest; the first loaded wins a tie). Every other image

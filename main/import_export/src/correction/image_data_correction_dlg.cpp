@@ -569,8 +569,11 @@ void CImageDataCorrectionDlg::OnCorrectSelectedItem()
                                 problems.GetString()))
             return;
     }
+    // One run of stores under one note, as a merge writes its images back.
+    ImageStoreBatch run;
     for (INT_PTR i = 0; i < edit.m_images.GetCount(); ++i)
-        qm::import_export::WriteCorrectedImage(edit.m_images[i]);
+        qm::import_export::WriteCorrectedImage(edit.m_images[i], &run);
+    run.Finish();
     MarkSelectedRowsChanged(rows);
 }
 

@@ -92,12 +92,16 @@ INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::D
             changed.push_back(i);
     }
     INT_PTR written = 0;
+    // The images go into the store as one run under one note, which a start
+    // after a kill finishes or undoes image by image.
+    ImageStoreBatch run;
     for (size_t n = 0; n < changed.size(); ++n) {
         if (progress)
             progress(static_cast<double>(n) / static_cast<double>(changed.size()));
-        if (WriteCorrectedImage(images[changed[n]]))
+        if (WriteCorrectedImage(images[changed[n]], &run))
             ++written;
     }
+    run.Finish();
     if (progress)
         progress(1.0);
     return written;
@@ -105,7 +109,7 @@ INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::D
 
 }  // namespace
 
-BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper)
+BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run)
 {
     if (!wrapper)
         return FALSE;
@@ -124,6 +128,7 @@ BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper)
     request.dataset = *wrapper;
     request.origin = ImageOrigin::Correction;
     request.mode = ownFile ? ImageStoreMode::AddOrReplace : ImageStoreMode::ReplaceOnly;
+    request.batch = run;
     const ImageStoreResult result = theImageDatabase.StoreImage(request);
     if (ownFile && !result.fileWritten) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), OSPTranslate("The target image file could not be saved (%s)."),
