@@ -262,14 +262,9 @@ void COutlineFill::Emit(CSpanSink& sink)
     while (next < m_edges.size() || !m_active.empty()) {
         if (m_active.empty())
             y = m_edges[next].first;
-        for (; next < m_edges.size() && m_edges[next].first == y; ++next) {
-            const Edge& e = m_edges[next];
-            disordered |= !m_active.empty() && e.x < m_active.back().x;
-            m_active.push_back({e.x, e.slope, e.last, e.winding});
-        }
-        Active* const active = m_active.data();
-        const size_t count = m_active.size();
         if (disordered) {
+            Active* const active = m_active.data();
+            const size_t count = m_active.size();
             for (size_t i = 1; i < count; ++i) {
                 if (active[i - 1].x <= active[i].x)
                     continue;
@@ -281,6 +276,16 @@ void COutlineFill::Emit(CSpanSink& sink)
             }
             disordered = false;
         }
+        // An edge that begins goes straight to its place: sorted in from
+        // the end, it would be moved past half the row's edges one by one.
+        for (; next < m_edges.size() && m_edges[next].first == y; ++next) {
+            const Edge& e = m_edges[next];
+            const auto at = std::upper_bound(m_active.begin(), m_active.end(), e.x,
+                                             [](int32_t x, const Active& a) { return x < a.x; });
+            m_active.insert(at, {e.x, e.slope, e.last, e.winding});
+        }
+        Active* const active = m_active.data();
+        const size_t count = m_active.size();
         if (m_runs.size() < count + 2)
             m_runs.resize(count + 2);
         int* const runs = m_runs.data();
