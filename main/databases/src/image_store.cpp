@@ -197,7 +197,11 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     }
 
     AnnounceImageStoreStep(image_store_step::kPatient, uid);
-    thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+    if (request.batch == nullptr || !request.batch->IsPatientRecorded(entry)) {
+        const BOOL recorded = thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+        if (recorded && request.batch != nullptr)
+            request.batch->PatientRecorded(entry);
+    }
 
     CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);
     if (!EnsureImageFolderOf(result.path) || !EnsureImageFolderOf(notePath))

@@ -9,6 +9,7 @@
 
 #include "databases/image_store.h"
 #include "databases/images_database.h"
+#include "databases/record_text.h"
 #include "utility/file_operations.h"
 #include "utility/last_error.h"
 
@@ -17,6 +18,21 @@ namespace {
 BOOL SameOptions(const ImageStoreNote& a, const ImageStoreNote& b)
 {
     return a.queueForForwarding == b.queueForForwarding && a.servers == b.servers && a.recycle == b.recycle;
+}
+
+// The fields of an image entry that the patients database takes.
+std::string PatientOf(const _KRMImageEntry& entry)
+{
+    std::string key;
+    for (const CString& field :
+         {KRMFieldText(entry.patientId), KRMFieldText(entry.patientName), KRMFieldText(entry.patientSex),
+          KRMFieldText(entry.otherPatientIds), KRMFieldText(entry.speciesDescription),
+          KRMFieldText(entry.breedDescription)}) {
+        key += field.GetString();
+        key += '\n';
+    }
+    key.append(reinterpret_cast<const char*>(&entry.patientBirthDate), sizeof entry.patientBirthDate);
+    return key;
 }
 
 // A name no other run of this or another process gives its note.
@@ -60,6 +76,16 @@ BOOL ImageStoreBatch::Enter(CKRMDatabaseImages& images, const char* sopInstanceU
 void ImageStoreBatch::Stored(BOOL entryFlushCarried)
 {
     m_flushCarried = m_flushCarried || entryFlushCarried;
+}
+
+BOOL ImageStoreBatch::IsPatientRecorded(const _KRMImageEntry& entry) const
+{
+    return !m_recordedPatient.empty() && m_recordedPatient == PatientOf(entry);
+}
+
+void ImageStoreBatch::PatientRecorded(const _KRMImageEntry& entry)
+{
+    m_recordedPatient = PatientOf(entry);
 }
 
 void ImageStoreBatch::Finish()

@@ -12,6 +12,7 @@
 
 #include "databases/image_file_saving.h"
 #include "databases/image_store.h"
+#include "databases/image_store_batch.h"
 #include "databases/image_store_notes.h"
 #include "dicom_adapters/image_compression.h"
 #include "dicom_adapters/pixel_holders.h"
@@ -183,6 +184,36 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfARunOfStoresKeepsTheImagesStoredBeforeIt
     EXPECT_EQ(report.intakesFinished + report.intakesUndone, 0);
     for (const char* uid : {"7.7.99.1", "7.7.99.2", "7.7.99.3"})
         EXPECT_TRUE(database.FindImage(uid, nullptr)) << uid;
+}
+
+// The patients of a run's images are recorded as by single stores: one
+// patient's images after the first add nothing, and an image that names the
+// patient otherwise (another patient, or a birth date the record lacks)
+// updates the record.
+TEST_F(ImageStoreTest, ARunOfStoresRecordsEachPatientItsImagesNameAndWhatALaterImageAdds)
+{
+    ImageStoreBatch run;
+    const std::vector<std::vector<qm::test::Field>> images = {
+        {{0x00100020, "RUN-A"}, {0x00100010, "ALPHA^ANN"}},
+        {{0x00100020, "RUN-A"}, {0x00100010, "ALPHA^ANN"}},
+        {{0x00100020, "RUN-B"}, {0x00100010, "BETA^BOB"}},
+        {{0x00100020, "RUN-A"}, {0x00100010, "ALPHA^ANN"}, {0x00100030, "19800102"}},
+    };
+    for (size_t i = 0; i < images.size(); ++i) {
+        ImageStoreRequest request;
+        request.dataset = MakeImage("7.9." + std::to_string(i + 1), images[i]);
+        request.batch = &run;
+        ASSERT_TRUE(database.StoreImage(request).Stored()) << i;
+    }
+    run.Finish();
+    auto patient = [&](const char* id, const char* name) {
+        _KRMPatientEntry wanted{};
+        SetPatientEntryFields(&wanted, id, name, 0, "", "", "", "");
+        _KRMPatientRecord found{};
+        return thePatientsDatabase.FindPatient(&wanted, &found) == -1 ? -1.0 : found.entry.birthDate;
+    };
+    EXPECT_GT(patient("RUN-A", "ALPHA^ANN"), 0.0);  // found, with the birth date of the last image
+    EXPECT_EQ(patient("RUN-B", "BETA^BOB"), 0.0);   // found, without one
 }
 
 // A run's note as a start-up finds it: each whole line of a usable image is

@@ -18,8 +18,9 @@
 // One thread's run: its stores come from the thread that owns it.
 #pragma once
 
-#include <vector>
+#include <string>
 
+#include "databases/image_entry.h"
 #include "databases/image_store_notes.h"
 #include "platform/afx.h"
 
@@ -43,6 +44,14 @@ public:
     // later flush (the note then stays until that flush).
     void Stored(BOOL entryFlushCarried);
 
+    // A run's images are mostly of one patient, whom the first store put
+    // in the patients database already: a store whose entry names the
+    // patient (ID, name, birth date, sex, other IDs, species, breed) that
+    // the run's last recorded store named has nothing to add to the
+    // patient's record and leaves it be.
+    BOOL IsPatientRecorded(const _KRMImageEntry& entry) const;
+    void PatientRecorded(const _KRMImageEntry& entry);
+
     // The run is over: the note goes (at the next flush of the entries when
     // the last one's flush is still pending). Called by the destructor.
     void Finish();
@@ -55,4 +64,5 @@ private:
     ImageStoreNote m_options;
     int m_descriptor = -1;
     BOOL m_flushCarried = FALSE;
+    std::string m_recordedPatient;
 };
