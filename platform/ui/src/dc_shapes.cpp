@@ -610,11 +610,13 @@ BOOL CDC::LineTo(int x, int y)
         a.ry() += 1;
         b.ry() += 1;
     }
-    QPainterPath line;
-    line.moveTo(a);
-    line.lineTo(b);
-    if (SpanSinkTakes(*m_impl, line, false))
-        return TRUE;
+    if (m_impl->spanSink != nullptr) {
+        QPainterPath line;
+        line.moveTo(a);
+        line.lineTo(b);
+        if (SpanSinkTakes(*m_impl, line, false))
+            return TRUE;
+    }
     const ShapeMark mark(*m_impl);
     mark.Segment(a, b);
     return m_impl->Paint(QRect(a, b).normalized(), [&](QPainter& p) { p.drawLine(a, b); });
@@ -627,7 +629,7 @@ BOOL CDC::Polyline(const POINT* points, int count)
     QPolygon poly;
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
-    if (SpanSinkTakes(*m_impl, CentreLine(poly, false), false))
+    if (m_impl->spanSink != nullptr && SpanSinkTakes(*m_impl, CentreLine(poly, false), false))
         return TRUE;
     const ShapeMark mark(*m_impl);
     mark.Outline(QPolygonF(poly), false);
@@ -680,7 +682,7 @@ BOOL CDC::Polygon(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
     Qt::FillRule rule = m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    if (SpanSinkTakes(*m_impl, CentreLine(poly, true), Fills(*m_impl)))
+    if (m_impl->spanSink != nullptr && SpanSinkTakes(*m_impl, CentreLine(poly, true), Fills(*m_impl)))
         return TRUE;
     const ShapeMark mark(*m_impl);
     mark.Outline(QPolygonF(poly), true);
@@ -751,10 +753,12 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
     QRect r = m_impl->DeviceRect(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0)
         return TRUE;
-    QPainterPath ellipse;
-    ellipse.addEllipse(QRectF(OutlineRect(r)));
-    if (SpanSinkTakes(*m_impl, ellipse, Fills(*m_impl)))
-        return TRUE;
+    if (m_impl->spanSink != nullptr) {
+        QPainterPath ellipse;
+        ellipse.addEllipse(QRectF(OutlineRect(r)));
+        if (SpanSinkTakes(*m_impl, ellipse, Fills(*m_impl)))
+            return TRUE;
+    }
     const ShapeMark mark(*m_impl);
     mark.Ellipse(QRectF(OutlineRect(r)));
     return m_impl->Paint(r, [&](QPainter& p) { p.drawEllipse(OutlineRect(r)); });
