@@ -2,7 +2,12 @@
 // to the test hook before it runs.
 #include "databases/image_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <vector>
 
@@ -85,6 +90,38 @@ std::vector<uint32_t> DifferingTags(const Ko::Dicom::Dataset& a, const Ko::Dicom
     return tags;
 }
 
+// A stamp of a few kilobytes read into memory whole: reading it through a
+// view of its file, as a file is read, costs more in setting up and tearing
+// down the mapping than its bytes do. A larger one is read so all the same.
+Ko::Dicom::Dataset ReadStampFile(const CString& path)
+{
+    constexpr off_t kReadWhole = 4 << 20;
+    Ko::Dicom::Dataset stamp(nullptr);
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return stamp;
+    struct stat info {};
+    std::vector<uint8_t> bytes;
+    bool whole = fstat(descriptor, &info) == 0 && info.st_size > 0 && info.st_size <= kReadWhole;
+    if (whole) {
+        bytes.resize(static_cast<size_t>(info.st_size));
+        size_t done = 0;
+        while (whole && done < bytes.size()) {
+            const ssize_t got = pread(descriptor, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            whole = got > 0;
+            done += got > 0 ? static_cast<size_t>(got) : 0;
+        }
+    }
+    close(descriptor);
+    if (whole)
+        Ko_ReadDicomDataset(bytes.data(), static_cast<UINT>(bytes.size()), stamp.ReleaseAndGetAddressOf());
+    else if (info.st_size > kReadWhole)
+        stamp = Ko::Dicom::Dataset{Ko::Path(path.GetString())};
+    return stamp;
+}
+
 // For an image stored before whose pixels stay the same (a correction of
 // its attributes, the same image received again): its stored stamp with
 // the attributes the new dataset changes against the stored file, which is
@@ -111,7 +148,7 @@ Ko::Dicom::Dataset CarriedOverStamp(const Ko::Dicom::Dataset& dataset, const CSt
     const std::vector<uint32_t> changed = DifferingTags(previous, dataset);
     if (std::binary_search(changed.begin(), changed.end(), kPixelDataTag))
         return none;
-    Ko::Dicom::Dataset stamp{Ko::Path(stampPath.GetString())};
+    Ko::Dicom::Dataset stamp = ReadStampFile(stampPath);
     if (!stamp)
         return none;
     const std::vector<uint32_t> drawn = DifferingTags(previous, stamp);
