@@ -60,18 +60,17 @@ CColourSpanWriter::CColourSpanWriter(COIPImage& target, const CRect& area, std::
 {
 }
 
-bool CColourSpanWriter::BeginShape(QRgb colour)
+void CColourSpanWriter::BeginShape(QRgb colour)
 {
     if (m_greyIndex) {
         m_index = m_greyIndex(colour | 0xFF000000u);
-        return true;
+        return;
     }
     for (int k = 0; k < 12; k += 3) {
         m_bgr[k] = static_cast<BYTE>(qBlue(colour));
         m_bgr[k + 1] = static_cast<BYTE>(qGreen(colour));
         m_bgr[k + 2] = static_cast<BYTE>(qRed(colour));
     }
-    return true;
 }
 
 void CColourSpanWriter::Row(int y, const int* runs, size_t count)
@@ -85,11 +84,6 @@ void CColourSpanWriter::Row(int y, const int* runs, size_t count)
     BYTE* row = PictureRow(m_target, m_area, y, 3);
     for (size_t i = 0; i < count; ++i, runs += 2)
         FillBgr(row + size_t(runs[0]) * 3, runs[1] - runs[0], m_bgr);
-}
-
-bool CWatermarkSpans::BeginShape(QRgb colour)
-{
-    return (colour & 0xFFFFFFu) != 0;
 }
 
 void CWatermarkSpans::Row(int y, const int* runs, size_t count)

@@ -25,7 +25,8 @@ public:
     // greyIndex: the index a colour is written as; empty for 24 bits.
     CColourSpanWriter(COIPImage& target, const CRect& area, std::function<BYTE(QRgb)> greyIndex);
 
-    bool BeginShape(QRgb colour) override;
+    bool Takes(QRgb) const override { return true; }
+    void BeginShape(QRgb colour) override;
     void Row(int y, const int* runs, size_t count) override;
 
 private:
@@ -43,7 +44,8 @@ private:
 // and the context paints it onto the mask.
 class CWatermarkSpans : public CSpanSink {
 public:
-    bool BeginShape(QRgb colour) override;
+    bool Takes(QRgb colour) const override { return (colour & 0xFFFFFFu) != 0; }
+    void BeginShape(QRgb) override {}
     void Row(int y, const int* runs, size_t count) override;
 
     bool Empty() const { return m_runs.empty(); }

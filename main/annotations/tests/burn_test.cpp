@@ -18,6 +18,7 @@
 #include "annotations/label_manager.h"
 #include "annotations/label_pen.h"
 #include "annotations/label_pencil.h"
+#include "annotations/label_rectangle.h"
 #include "annotations/label_relative_angle.h"
 #include "blob_support.h"
 #include "imaging/image.h"
@@ -457,8 +458,8 @@ struct SceneRandom {
     }
 };
 
-// A few labels of the kinds a burn hands over as runs (lines, hollow and
-// filled ellipses, open and closed pencil strokes) and one that it paints
+// A few labels of the kinds a burn hands over as runs (lines, rectangles,
+// ellipses, open and closed pencil strokes, hollow and filled) and one that it paints
 // (an angle with its text), anywhere in and around a w x h image, of any
 // pen size and colour (greys among them), in the scheme.
 std::function<void(CLabelManagerImg&)> RandomScene(uint32_t seed, int w, int h, uint32_t scheme, int level)
@@ -475,13 +476,18 @@ std::function<void(CLabelManagerImg&)> RandomScene(uint32_t seed, int w, int h, 
                 line->SetPoints(x, y, random(-w / 2, w + w / 2), kind == 2 ? y + random(-1, 1) : random(-h / 2, h + h / 2));
                 label = line;
             } else if (kind <= 5) {
-                auto* ellipse = new CLabelEllipse;
-                ellipse->SetBox(x, y, uint32_t(random(0, w)), uint32_t(random(0, h)));
+                // Ellipses and rectangles, hollow or filled.
+                CLabelBoxShape* box = nullptr;
+                if (random(0, 1) == 0)
+                    box = new CLabelEllipse;
+                else
+                    box = new CLabelRectangle;
+                box->SetBox(x, y, uint32_t(random(0, w)), uint32_t(random(0, h)));
                 if (kind == 5) {
-                    ellipse->Type().hollow = 0;
-                    ellipse->Type().fillColor = COLORREF(random(0, 0xFFFFFF));
+                    box->Type().hollow = 0;
+                    box->Type().fillColor = COLORREF(random(0, 0xFFFFFF));
                 }
-                label = ellipse;
+                label = box;
             } else if (kind <= 8) {
                 auto* pencil = new CLabelPencil;
                 pencil->Common().x = x;

@@ -532,18 +532,26 @@ private:
 
 namespace {
 
-// Hands the stroke of the centre line (device pixels) under the context's
-// pen to its span sink instead of painting it, where the sink's runs are
+// The inside of a shape a span sink is to fill with the brush before the
+// pen strokes the outline (none: the shape is not filled).
+struct SinkFill {
+    QPainterPath inside;
+    Qt::FillRule rule = Qt::WindingFill;
+};
+
+// Hands the shape whose outline is the centre line (device pixels) to the
+// context's span sink instead of painting it, where the sink's runs are
 // what the painting would set: a wide solid opaque pen copied onto a
-// surface no one else has drawn on, with no clip region, and no brush to
-// fill the shape first. Qt strokes such a pen by filling the outline its
-// path stroker makes, which the outline fill follows. Mitred joins are
-// left to Qt: the painter's stroke of them is not the path stroker's, nor
-// is its stroke of a single line with flat or square ends.
-bool SpanSinkTakes(const CDC::Impl& impl, const QPainterPath& centre, bool filled)
+// surface no one else has drawn on, with no clip region, and for a filled
+// shape a solid opaque brush, the inside filled first. Qt strokes such a
+// pen by filling the outline its path stroker makes, which the outline
+// fill follows. Mitred joins are left to Qt: the painter's stroke of them
+// is not the path stroker's, nor is its stroke of a single line with flat
+// or square ends. The caller says which shapes Qt fills as their path.
+bool SpanSinkTakes(const CDC::Impl& impl, const QPainterPath& centre, const SinkFill* fill, bool fillable)
 {
     const bool segment = centre.elementCount() == 2 && centre.elementAt(1).isLineTo();
-    if (impl.spanSink == nullptr || impl.drawn || impl.lent || filled || impl.s.clip || impl.s.rop2 != R2_COPYPEN
+    if (impl.spanSink == nullptr || impl.drawn || impl.lent || impl.s.clip || impl.s.rop2 != R2_COPYPEN
         || impl.PagePainter() != nullptr)
         return false;
     const QImage* surface = impl.Surface();
@@ -552,21 +560,28 @@ bool SpanSinkTakes(const CDC::Impl& impl, const QPainterPath& centre, bool fille
     const QPen pen = impl.MakePen();
     if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.widthF() <= 1 || pen.joinStyle() == Qt::MiterJoin
         || pen.joinStyle() == Qt::SvgMiterJoin || (segment && pen.capStyle() != Qt::RoundCap)
-        || pen.color().alpha() != 255)
+        || pen.color().alpha() != 255 || !impl.spanSink->Takes(pen.color().rgb()))
         return false;
-    thread_local COutlineFill fill;
-    if (!fill.Prepare(QPainterPathStroker(pen).createStroke(centre), Qt::WindingFill, surface->width(),
-                      surface->height()))
+    const QBrush brush = impl.MakeBrush(impl.s.objects[kBrush].get());
+    const bool filled = brush.style() != Qt::NoBrush;
+    if (filled
+        && (!fillable || fill == nullptr || brush.style() != Qt::SolidPattern || brush.color().alpha() != 255
+            || !impl.spanSink->Takes(brush.color().rgb())))
         return false;
-    if (!impl.spanSink->BeginShape(pen.color().rgb()))
+    thread_local COutlineFill inside;
+    thread_local COutlineFill stroke;
+    if (filled && !inside.Prepare(fill->inside, fill->rule, surface->width(), surface->height()))
         return false;
-    fill.Emit(*impl.spanSink);
+    if (!stroke.Prepare(QPainterPathStroker(pen).createStroke(centre), Qt::WindingFill, surface->width(),
+                        surface->height()))
+        return false;
+    if (filled) {
+        impl.spanSink->BeginShape(brush.color().rgb());
+        inside.Emit(*impl.spanSink);
+    }
+    impl.spanSink->BeginShape(pen.color().rgb());
+    stroke.Emit(*impl.spanSink);
     return true;
-}
-
-bool Fills(const CDC::Impl& impl)
-{
-    return impl.MakeBrush(impl.s.objects[kBrush].get()).style() != Qt::NoBrush;
 }
 
 QPainterPath CentreLine(const QPolygon& poly, bool closed)
@@ -614,7 +629,7 @@ BOOL CDC::LineTo(int x, int y)
         QPainterPath line;
         line.moveTo(a);
         line.lineTo(b);
-        if (SpanSinkTakes(*m_impl, line, false))
+        if (SpanSinkTakes(*m_impl, line, nullptr, false))
             return TRUE;
     }
     const ShapeMark mark(*m_impl);
@@ -629,7 +644,7 @@ BOOL CDC::Polyline(const POINT* points, int count)
     QPolygon poly;
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
-    if (m_impl->spanSink != nullptr && SpanSinkTakes(*m_impl, CentreLine(poly, false), false))
+    if (m_impl->spanSink != nullptr && SpanSinkTakes(*m_impl, CentreLine(poly, false), nullptr, false))
         return TRUE;
     const ShapeMark mark(*m_impl);
     mark.Outline(QPolygonF(poly), false);
@@ -682,8 +697,14 @@ BOOL CDC::Polygon(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         poly << m_impl->ToDevice(points[i].x, points[i].y);
     Qt::FillRule rule = m_impl->s.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    if (m_impl->spanSink != nullptr && SpanSinkTakes(*m_impl, CentreLine(poly, true), Fills(*m_impl)))
-        return TRUE;
+    if (m_impl->spanSink != nullptr) {
+        // Qt fills a polygon as its path.
+        SinkFill inside{QPainterPath(), rule};
+        inside.inside.addPolygon(QPolygonF(poly));
+        inside.inside.closeSubpath();
+        if (SpanSinkTakes(*m_impl, CentreLine(poly, true), &inside, true))
+            return TRUE;
+    }
     const ShapeMark mark(*m_impl);
     mark.Outline(QPolygonF(poly), true);
     return m_impl->Paint(poly.boundingRect(), [&](QPainter& p) {
@@ -723,6 +744,13 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     QRect r = m_impl->DeviceRect(left, top, right, bottom);
     if (r.width() <= 0 || r.height() <= 0)
         return TRUE;
+    if (m_impl->spanSink != nullptr) {
+        // Qt fills and strokes a rectangle as its path.
+        SinkFill inside;
+        inside.inside.addRect(QRectF(OutlineRect(r)));
+        if (SpanSinkTakes(*m_impl, inside.inside, &inside, true))
+            return TRUE;
+    }
     const ShapeMark mark(*m_impl);
     mark.Outline(QPolygonF(QRectF(OutlineRect(r))), true);
     return m_impl->Paint(r, [&](QPainter& p) { p.drawRect(OutlineRect(r)); });
@@ -756,7 +784,8 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
     if (m_impl->spanSink != nullptr) {
         QPainterPath ellipse;
         ellipse.addEllipse(QRectF(OutlineRect(r)));
-        if (SpanSinkTakes(*m_impl, ellipse, Fills(*m_impl)))
+        // Qt fills an ellipse by a way of its own, not as its path.
+        if (SpanSinkTakes(*m_impl, ellipse, nullptr, false))
             return TRUE;
     }
     const ShapeMark mark(*m_impl);

@@ -23,12 +23,16 @@ class PaintingSink : public CSpanSink {
 public:
     explicit PaintingSink(QImage& picture, bool takes = true) : m_picture(picture), m_takes(takes) {}
 
-    bool BeginShape(QRgb colour) override
+    bool Takes(QRgb) const override
+    {
+        ++asked;
+        return m_takes;
+    }
+    void BeginShape(QRgb colour) override
     {
         ++shapes;
         m_colour = colour;
         lastY = -1;
-        return m_takes;
     }
     void Row(int y, const int* pairs, size_t count) override
     {
@@ -52,6 +56,7 @@ public:
             ++runs;
         }
     }
+    mutable int asked = 0;
     int shapes = 0;
     int runs = 0;
     int lastY = -1;
@@ -174,12 +179,13 @@ TEST(SpanSinkTest, RunsAreThePixelsQtPaintsForEveryShapeAndPen)
             lines += points[k].x != points[k - 1].x || points[k].y != points[k - 1].y;
         painted = painted || (lines <= 1 && (pen.style & PS_ENDCAP_MASK) != PS_ENDCAP_ROUND);
         expected += !painted;
+        return !painted;
     };
     for (const PenCase& pen : kPens) {
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 80; ++i) {
             // Any of the shapes, partly or far outside the surface, as a
             // sequence in changing colours (each later shape over the ones before).
-            const int kind = i % 6;
+            const int kind = i % 8;
             std::vector<Drawing> shapes;
             painted = false;
             for (int n = 0; n < 3; ++n) {
@@ -215,6 +221,37 @@ TEST(SpanSinkTest, RunsAreThePixelsQtPaintsForEveryShapeAndPen)
                     offer(pen, closed);
                     shapes.push_back(
                         [=](CDC& dc) { dc.Polygon(points.data(), static_cast<int>(points.size())); });
+                } else if (kind == 6) {
+                    // Filled in either mode with a brush of its own colour.
+                    const std::vector<POINT> points = Walk(random, random(3, 40), 80, 400);
+                    std::vector<POINT> closed = points;
+                    closed.push_back(points.front());
+                    // The inside is a shape of its own.
+                    expected += offer(pen, closed) ? 1 : 0;
+                    const COLORREF inside = COLORREF(random(0, 0xFFFFFF));
+                    const int mode = random(0, 1) == 0 ? ALTERNATE : WINDING;
+                    shapes.push_back([=](CDC& dc) {
+                        CBrush brush(inside);
+                        CBrush* before = dc.SelectObject(&brush);
+                        dc.SetPolyFillMode(mode);
+                        dc.Polygon(points.data(), static_cast<int>(points.size()));
+                        dc.SelectObject(before);
+                    });
+                } else if (kind == 7) {
+                    // Hollow or filled, down to a pixel or two.
+                    const int left = random(-60, kWidth), top = random(-60, kHeight);
+                    const int w = i % 3 == 0 ? random(0, 3) : random(4, 400);
+                    const int h = i % 5 == 0 ? random(0, 3) : random(4, 300);
+                    const bool filled = random(0, 1) == 1;
+                    const COLORREF inside = COLORREF(random(0, 0xFFFFFF));
+                    expected += !painted && w > 0 && h > 0 ? (filled ? 2 : 1) : 0;
+                    shapes.push_back([=](CDC& dc) {
+                        CBrush brush(inside);
+                        CBrush* before = filled ? dc.SelectObject(&brush) : nullptr;
+                        dc.Rectangle(left, top, left + w, top + h);
+                        if (before != nullptr)
+                            dc.SelectObject(before);
+                    });
                 } else {
                     const int left = random(-60, kWidth), top = random(-60, kHeight);
                     // Boxes down to a pixel or two, and far larger than the surface.
@@ -236,14 +273,15 @@ TEST(SpanSinkTest, RunsAreThePixelsQtPaintsForEveryShapeAndPen)
             };
             int taken = 0;
             ASSERT_EQ(Differences(pen, 0, draw, &taken), 0)
-                << "pen style " << pen.style << " width " << pen.width << " case " << i;
+                << "pen style " << pen.style << " width " << pen.width << " case " << i << " kind " << kind;
             cases += taken;
 
         }
     }
-    // Every other shape above is one the sink takes.
+    // Every other shape above is one the sink takes (a filled one as two,
+    // its inside and its outline).
     EXPECT_EQ(cases, expected);
-    EXPECT_GT(expected, static_cast<int>(std::size(kPens)) * 60 * 3 * 9 / 10);
+    EXPECT_GT(expected, static_cast<int>(std::size(kPens)) * 80 * 3 * 9 / 10);
 }
 
 TEST(SpanSinkTest, ShapesTheSinkCannotTakeArePaintedAsBefore)
@@ -256,6 +294,7 @@ TEST(SpanSinkTest, ShapesTheSinkCannotTakeArePaintedAsBefore)
         Drawing draw;
     };
     CBrush fill(RGB(30, 160, 60));
+    CBrush hatched(HS_DIAGCROSS, RGB(30, 160, 60));
     const Case cases[] = {
         {"one-pixel pen", {PS_SOLID, 1}, [&](CDC& dc) { dc.Polyline(stroke.data(), int(stroke.size())); }},
         {"dashed pen", {PS_DASH | PS_GEOMETRIC, 4}, [&](CDC& dc) { dc.Polyline(stroke.data(), int(stroke.size())); }},
@@ -272,11 +311,12 @@ TEST(SpanSinkTest, ShapesTheSinkCannotTakeArePaintedAsBefore)
              dc.SelectObject(&fill);
              dc.Ellipse(20, 20, 200, 150);
          }},
-        {"filled polygon", wide,
+        {"hatched polygon", wide,
          [&](CDC& dc) {
-             dc.SelectObject(&fill);
+             dc.SelectObject(&hatched);
              dc.Polygon(stroke.data(), int(stroke.size()));
          }},
+
         {"clip region", wide,
          [&](CDC& dc) {
              dc.IntersectClipRect(30, 30, 150, 120);
@@ -325,7 +365,8 @@ TEST(SpanSinkTest, ARefusedShapeIsPainted)
     dc.MoveTo(10, 10);
     dc.LineTo(200, 150);
     dc.DetachImage();
-    EXPECT_EQ(sink.shapes, 1);
+    EXPECT_EQ(sink.asked, 1);
+    EXPECT_EQ(sink.shapes, 0);
     EXPECT_EQ(sink.runs, 0);
     EXPECT_EQ(surface.pixel(105, 80), qRgb(200, 40, 90));
 }

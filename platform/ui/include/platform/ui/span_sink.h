@@ -13,9 +13,12 @@ class CSpanSink {
 public:
     virtual ~CSpanSink() = default;
 
-    // A shape in the opaque colour begins; its runs follow. False: the
-    // context paints the shape itself (and every shape after it).
-    virtual bool BeginShape(QRgb colour) = 0;
+    // Whether shapes in the opaque colour are taken; a shape with a colour
+    // not taken (its fill's or its outline's) is painted by the context,
+    // and so is every shape after it.
+    virtual bool Takes(QRgb colour) const = 0;
+    // A shape in the colour begins; its runs follow.
+    virtual void BeginShape(QRgb colour) = 0;
     // The runs of row y of the surface (device pixels, cut to the
     // surface): count pairs of left, right, each the pixels [left, right),
     // left < right, in order of x, apart from one another. A row comes at
