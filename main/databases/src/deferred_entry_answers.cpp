@@ -56,11 +56,15 @@ public:
 
     void Expand(_KRMImageEntry& entry) const
     {
-        uint64_t words[kWords];
+        // Only the words kept are visited: most of an entry is zero.
+        std::memset(&entry, 0, sizeof(entry));
+        char* const out = reinterpret_cast<char*>(&entry);
         size_t kept = 0;
-        for (size_t i = 0; i < kWords; ++i)
-            words[i] = (m_mask[i / 64] >> (i % 64)) & 1 ? m_words[kept++] : 0;
-        std::memcpy(&entry, words, sizeof(entry));
+        for (size_t half = 0; half < 2; ++half)
+            for (uint64_t bits = m_mask[half]; bits != 0; bits &= bits - 1) {
+                const size_t i = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                std::memcpy(out + i * sizeof(uint64_t), &m_words[kept++], sizeof(uint64_t));
+            }
     }
     // The text field at the offset, as KRMFieldText reads it.
     CString Field(size_t offset, size_t width) const

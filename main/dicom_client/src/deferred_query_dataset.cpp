@@ -31,6 +31,10 @@ BOOL CDeferredQueryDataset::Add(Answer answer)
     const std::lock_guard<std::mutex> hold(m_lock);
     if (m_made.load(std::memory_order_relaxed) != nullptr)
         return FALSE;
+    // A study or series mostly has a few images: room for them at once
+    // rather than growing by one, two and four.
+    if (m_later.empty())
+        m_later.reserve(4);
     m_later.push_back(std::move(answer));
     return TRUE;
 }

@@ -47,8 +47,6 @@ const uint32_t kCheckedPatientAndStudy[] = {0x00100020, 0x00100010, 0x00100030, 
                                             0x00080030, 0x00081030, 0x00200010, 0x00080050};
 const uint32_t kCheckedSeries[] = {0x00200011, 0x00080021, 0x00080031, kQueryResultsModality, 0x00180015, 0x0008103E};
 
-std::string Key(const char* uid) { return uid ? std::string(uid) : std::string(); }
-
 // A missing attribute goes; a value the node already has stays; otherwise
 // the answer's element is taken.
 void MergeAttributes(const Dataset& result, const Dataset& node, const std::vector<uint32_t>& tags)
@@ -112,14 +110,45 @@ Dataset CopyForLevel(const Dataset& dataset, const char* level)
     return copy;
 }
 
+// A study's series and a series' images are mostly a few, which are found
+// sooner by looking through them than by a hash table that costs two
+// allocations a node: the index holds a list's entries only once there are
+// more than a few, and then every one.
+constexpr size_t kFewEntries = 8;
+
+const CString& UidOf(const QueryStudy& study) { return study.m_studyUid; }
+const CString& UidOf(const QuerySeries& series) { return series.m_seriesUid; }
+const CString& UidOf(const QueryImage& image) { return image.m_sopInstanceUid; }
+
 template <typename Entry>
 Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
               const char* uid)
 {
     if (!uid)
         return nullptr;
+    if (index.empty()) {
+        for (const std::unique_ptr<Entry>& entry : entries)
+            if (UidOf(*entry).str() == uid)
+                return entry.get();
+        return nullptr;
+    }
     const auto found = index.find(uid);
     return found == index.end() ? nullptr : entries[found->second].get();
+}
+
+// The list's last entry, just added, into its index when the list keeps one.
+template <typename Entry>
+void IndexLast(const std::vector<std::unique_ptr<Entry>>& entries, std::unordered_map<std::string, size_t>& index)
+{
+    if (!index.empty()) {
+        index.emplace(UidOf(*entries.back()).str(), entries.size() - 1);
+        return;
+    }
+    if (entries.size() <= kFewEntries)
+        return;
+    index.reserve(entries.size() * 2);
+    for (size_t i = 0; i < entries.size(); ++i)
+        index.emplace(UidOf(*entries[i]).str(), i);
 }
 
 bool InSkipList(const std::vector<CString>& skip, const CString& uid)
@@ -371,8 +400,8 @@ BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesU
         if (fromAbove && handedOver && created->m_dataset.Contains(kQueryResultsLevel))
             SetDicomString(created->m_dataset, kQueryResultsLevel, "IMAGE", FALSE);
         image = created.get();
-        series->m_imageIndex[Key(sopUid)] = series->m_images.size();
         series->m_images.push_back(std::move(created));
+        IndexLast(series->m_images, series->m_imageIndex);
     }
     if (!isNew)
         MergeAttributes(dataset, image->m_dataset, kImageAttributes);
@@ -396,8 +425,8 @@ BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& datas
         created->m_seriesUid = seriesUid;
         created->m_dataset = fromAbove ? CopyForLevel(dataset, "SERIES") : dataset;
         series = created.get();
-        study->m_seriesIndex[Key(seriesUid)] = study->m_series.size();
         study->m_series.push_back(std::move(created));
+        IndexLast(study->m_series, study->m_seriesIndex);
     }
     // Each node keeps its own level's attributes merged from every answer
     // (a new node holds this one's already).
@@ -425,8 +454,8 @@ BOOL AddStudyNode(QueryResultsMap* map, const Dataset& dataset, bool handedOver,
         created->m_studyUid = studyUid;
         created->m_dataset = dataset;
         study = created.get();
-        map->m_studyIndex[Key(studyUid)] = map->m_studies.size();
         map->m_studies.push_back(std::move(created));
+        IndexLast(map->m_studies, map->m_studyIndex);
     }
     MergeAttributes(dataset, study->m_dataset, kPatientAttributes);
     MergeAttributes(dataset, study->m_dataset, kStudyAttributes);
@@ -532,13 +561,6 @@ Dataset MakeDeferredNodeDataset(int form, const CDeferredQueryDataset::Answer& f
     }
 }
 
-template <typename Entry>
-Entry* FindByKey(const std::vector<std::unique_ptr<Entry>>& entries,
-                 const std::unordered_map<std::string, size_t>& index, const CString& uid)
-{
-    const auto found = index.find(uid.str());
-    return found == index.end() ? nullptr : entries[found->second].get();
-}
 
 Dataset DeferredNodeDataset(DeferredForm form, const CDeferredQueryDataset::Answer& answer)
 {
@@ -557,9 +579,9 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
     CString seriesUid = answer->GetSeriesUid();
     CString sopUid = answer->GetSopInstanceUid();
     // Looked up by the texts themselves: a query adds thousands of answers.
-    QueryStudy* study = FindByKey(m_studies, m_studyIndex, studyUid);
-    QuerySeries* series = study ? FindByKey(study->m_series, study->m_seriesIndex, seriesUid) : nullptr;
-    QueryImage* image = series ? FindByKey(series->m_images, series->m_imageIndex, sopUid) : nullptr;
+    QueryStudy* study = FindIn(m_studies, m_studyIndex, studyUid.GetString());
+    QuerySeries* series = study ? FindIn(study->m_series, study->m_seriesIndex, seriesUid.GetString()) : nullptr;
+    QueryImage* image = series ? FindIn(series->m_images, series->m_imageIndex, sopUid.GetString()) : nullptr;
     CDeferredQueryDataset* pendingStudy = study ? CDeferredQueryDataset::PendingOf(study->m_dataset) : nullptr;
     CDeferredQueryDataset* pendingSeries = series ? CDeferredQueryDataset::PendingOf(series->m_dataset) : nullptr;
     CDeferredQueryDataset* pendingImage = image ? CDeferredQueryDataset::PendingOf(image->m_dataset) : nullptr;
@@ -576,8 +598,8 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
         created->m_studyUid = studyUid;
         created->m_dataset = DeferredNodeDataset(kDeferredStudy, answer);
         study = created.get();
-        m_studyIndex.emplace(studyUid.str(), m_studies.size());
         m_studies.push_back(std::move(created));
+        IndexLast(m_studies, m_studyIndex);
     } else {
         pendingStudy->Add(answer);
     }
@@ -589,8 +611,8 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
         created->m_seriesUid = seriesUid;
         created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredSeriesOfNewStudy : kDeferredSeries, answer);
         series = created.get();
-        study->m_seriesIndex.emplace(seriesUid.str(), study->m_series.size());
         study->m_series.push_back(std::move(created));
+        IndexLast(study->m_series, study->m_seriesIndex);
     } else {
         pendingSeries->Add(answer);
     }
@@ -600,12 +622,12 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
         // The last node made takes the answer's own texts.
         auto created = std::make_unique<QueryImage>();
         created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredImageOfNewStudy : kDeferredImage, answer);
-        series->m_imageIndex.emplace(sopUid.str(), series->m_images.size());
         created->m_studyUid = std::move(studyUid);
         created->m_seriesUid = std::move(seriesUid);
         created->m_sopInstanceUid = std::move(sopUid);
         image = created.get();
         series->m_images.push_back(std::move(created));
+        IndexLast(series->m_images, series->m_imageIndex);
     } else {
         pendingImage->Add(answer);
     }
@@ -729,13 +751,16 @@ BOOL HasNotAllRecordsMarker(QueryResultsMap* map, BOOL remove)
 {
     if (!map)
         return FALSE;
-    const auto found = map->m_studyIndex.find(kMarkerStudyUid);
-    if (found == map->m_studyIndex.end())
+    const QueryStudy* marker = FindStudy(map, kMarkerStudyUid);
+    if (!marker)
         return FALSE;
     if (remove) {
-        const size_t at = found->second;
-        map->m_studies.erase(map->m_studies.begin() + static_cast<std::ptrdiff_t>(at));
-        map->m_studyIndex.erase(found);
+        const auto place = std::find_if(map->m_studies.begin(), map->m_studies.end(),
+                                        [&](const std::unique_ptr<QueryStudy>& study) { return study.get() == marker; });
+        const size_t at = static_cast<size_t>(place - map->m_studies.begin());
+        map->m_studies.erase(place);
+        // An index, when the map keeps one, still finds what moved.
+        map->m_studyIndex.erase(kMarkerStudyUid);
         for (auto& entry : map->m_studyIndex) {
             if (entry.second > at)
                 --entry.second;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
@@ -134,6 +135,62 @@ TEST(QueryResults, NotAllRecordsMarkers)
     EXPECT_TRUE(HasNotAllRecordsMarker(map.get(), TRUE));
     EXPECT_FALSE(HasNotAllRecordsMarker(map.get(), FALSE));
     EXPECT_NE(FindStudy(map.get(), "5.5"), nullptr);  // the index still finds what moved
+}
+
+// Lists of a few nodes and lists of many (past where a list keeps an index)
+// find each node by its UID, take a repeated answer into the node it names,
+// and a marker taken out from among many studies leaves every other found.
+TEST(QueryResults, FewAndManyNodesAreFoundByTheirUids)
+{
+    for (const int count : {1, 8, 9, 30}) {
+        SCOPED_TRACE(count);
+        MapHolder map(CreateQueryResultsMap());
+        const auto uid = [](int study, int series = -1, int image = -1) {
+            std::string text = "9." + std::to_string(study + 1);
+            if (series >= 0)
+                text += "." + std::to_string(series + 1);
+            if (image >= 0)
+                text += "." + std::to_string(image + 1);
+            return text;
+        };
+        for (int pass = 0; pass < 2; ++pass)
+            for (int study = 0; study < count; ++study) {
+                if (study == count / 2 && pass == 0)
+                    AddStudyResult(map.get(), Result(nullptr, {{kStudyUid, "11.22.33.44.55.66.77.88.99.123456789"}}),
+                                   1, "A", "AE");
+                for (int series = 0; series < count; ++series)
+                    for (int image = 0; image < 3; ++image)
+                        ASSERT_TRUE(AddStudyResult(map.get(),
+                                                   Result(nullptr, {{kStudyUid, uid(study).c_str()},
+                                                                    {kSeriesUid, uid(study, series).c_str()},
+                                                                    {kSopUid, uid(study, series, image).c_str()}}),
+                                                   1, pass == 0 ? "A" : "B", "AE"));
+            }
+        ASSERT_EQ(map->m_studies.size(), static_cast<size_t>(count) + 1);
+        EXPECT_TRUE(HasNotAllRecordsMarker(map.get(), TRUE));
+        EXPECT_FALSE(HasNotAllRecordsMarker(map.get(), FALSE));
+        ASSERT_EQ(map->m_studies.size(), static_cast<size_t>(count));
+        for (int study = 0; study < count; ++study) {
+            const QueryStudy* s = FindStudy(map.get(), uid(study).c_str());
+            ASSERT_NE(s, nullptr) << study;
+            EXPECT_EQ(s->m_studyUid, uid(study).c_str());
+            ASSERT_EQ(s->m_series.size(), static_cast<size_t>(count));
+            for (int series = 0; series < count; ++series) {
+                const QuerySeries* r = FindSeries(s, uid(study, series).c_str());
+                ASSERT_NE(r, nullptr) << series;
+                EXPECT_EQ(r->m_seriesUid, uid(study, series).c_str());
+                ASSERT_EQ(r->m_images.size(), 3u);
+                for (int image = 0; image < 3; ++image) {
+                    const QueryImage* i = FindImage(r, uid(study, series, image).c_str());
+                    ASSERT_NE(i, nullptr) << image;
+                    EXPECT_EQ(i->m_sopInstanceUid, uid(study, series, image).c_str());
+                    EXPECT_STREQ(i->GetServerNames(), "A, B");
+                }
+            }
+            EXPECT_EQ(FindSeries(s, uid(study, count).c_str()), nullptr);
+        }
+        EXPECT_EQ(FindStudy(map.get(), uid(count).c_str()), nullptr);
+    }
 }
 
 TEST(QueryResults, ConsistencyOfLocalObjectsWithTheServer)

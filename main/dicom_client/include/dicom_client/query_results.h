@@ -83,7 +83,8 @@ public:
 
     CString m_studyUid;
     CString m_seriesUid;
-    // In the order they were first reported; the index finds them by UID.
+    // In the order they were first reported; the index finds them by UID
+    // once there are more than a few (FindImage looks through fewer).
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_ImageEntry>> m_images;
     std::unordered_map<std::string, size_t> m_imageIndex;
 };
@@ -94,6 +95,7 @@ public:
     void Reset() override;
 
     CString m_studyUid;
+    // As the images of a series.
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_SeriesEntry>> m_series;
     std::unordered_map<std::string, size_t> m_seriesIndex;
 };
@@ -136,6 +138,7 @@ public:
     BOOL AddImageQueryResult(const char* studyUid, const char* seriesUid, const Ko::Dicom::Dataset& dataset,
                              DWORD source, const char* title, const char* folder) override;
 
+    // As the images of a series.
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_StudyEntry>> m_studies;
     std::unordered_map<std::string, size_t> m_studyIndex;
 };
