@@ -48,7 +48,6 @@ public:
     void BeginShape(QRgb) override {}
     void Row(int y, const int* runs, size_t count) override;
 
-    bool Empty() const { return m_runs.empty(); }
     // Every byte under the runs (pixels of bytesPerPixel bytes) moved by
     // delta and held within 0..255, each pixel once.
     void Shift(COIPImage& target, const CRect& area, int delta, size_t bytesPerPixel);
