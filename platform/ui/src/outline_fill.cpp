@@ -180,9 +180,10 @@ namespace {
 template <bool kWinding, class Active>
 size_t EmitRow(CSpanSink& sink, int y, int width, Active* active, size_t count, bool& disordered, int* runs)
 {
-    const auto pixel = [width](int64_t x) {
-        // The first pixel whose centre lies right of x.
-        return static_cast<int>(std::clamp<int64_t>(((x - kHalf) >> 16) + 1, 0, width));
+    const auto pixel = [width](int32_t x) {
+        // The first pixel whose centre lies right of x (x within the reach,
+        // so that this stays within 32 bits).
+        return std::clamp(((x - static_cast<int32_t>(kHalf)) >> 16) + 1, 0, width);
     };
     // Each stretch inside the shape covers the pixels whose centre lies in
     // (where it is entered, where it is left]; stretches whose pixels touch
@@ -198,10 +199,13 @@ size_t EmitRow(CSpanSink& sink, int y, int width, Active* active, size_t count, 
     for (size_t i = 0; i < count; ++i) {
         const Active e = active[i];
         if (e.last != y) {
+            // Moved in place until an edge has left; after that, moved down.
             const int32_t moved = e.x + e.slope;
             disordered |= moved < lastX;
             lastX = moved;
-            active[kept] = {moved, e.slope, e.last, e.winding};
+            if (kept != i)
+                active[kept] = e;
+            active[kept].x = moved;
             ++kept;
         }
         bool entering = false;
