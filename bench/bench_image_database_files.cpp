@@ -20,7 +20,8 @@
 //     folder, loads every file, reads the entry's keys, appends one 1024-byte
 //     record a file and flushes the record file once at the end.
 // The files are small (8 x 8 16-bit pixels) with their own UIDs, written by
-// DCMTK into a scratch folder before timing. Prints each time, the ratio
+// DCMTK into a scratch folder before timing. The intake's sides take turns
+// three times and each keeps its best time. Prints each time, the ratio
 // (ours / DCMTK; below 1 is faster) and the peak memory of each side.
 //   bench_image_database_files [intake files (default 5000)] [rebuild files (default 20000)] [folder (default /tmp)]
 #include <dcmtk/config/osconfig.h>
@@ -325,13 +326,27 @@ int main(int argc, char** argv)
     }
     std::printf("%u files through intake, %u files rebuilt, in %s\n\n", intakeCount, rebuildCount, scratch.c_str());
 
-    const std::string peerCopies = scratch + "/dcmtk-copies";
-    const std::string peerBareCopies = scratch + "/dcmtk-bare-copies";
-    std::filesystem::create_directories(peerCopies);
-    std::filesystem::create_directories(peerBareCopies);
-    const Side ourIntake = OursIntake(paths, scratch + "/intake-db");
-    const Side peerIntake = PeerIntake(paths, peerCopies, scratch + "/dcmtk-intake-records");
-    const Side peerCopiesOnly = PeerIntake(paths, peerBareCopies, "");
+    // The sides take turns, three rounds each into fresh folders, and each
+    // keeps its best time: a disk shared with other work changes its speed
+    // from one minute to the next, and a side timed only after the other
+    // would meet another disk. The peak memory is the first round's, when
+    // DCMTK's side had not yet run after three of ours in the same process.
+    Side ourIntake{1e300, 0}, peerIntake{1e300, 0}, peerCopiesOnly{1e300, 0};
+    const auto keepBest = [](Side& best, const Side& run) {
+        best.seconds = std::min(best.seconds, run.seconds);
+        if (best.peakKib == 0)
+            best.peakKib = run.peakKib;
+    };
+    for (int round = 0; round < 3; ++round) {
+        const std::string suffix = "-" + std::to_string(round);
+        const std::string peerCopies = scratch + "/dcmtk-copies" + suffix;
+        const std::string peerBareCopies = scratch + "/dcmtk-bare-copies" + suffix;
+        std::filesystem::create_directories(peerCopies);
+        std::filesystem::create_directories(peerBareCopies);
+        keepBest(ourIntake, OursIntake(paths, scratch + "/intake-db" + suffix));
+        keepBest(peerIntake, PeerIntake(paths, peerCopies, scratch + "/dcmtk-intake-records" + suffix));
+        keepBest(peerCopiesOnly, PeerIntake(paths, peerBareCopies, ""));
+    }
     PrintRow("intake (AddImageFromFile, fsync)", ourIntake, peerIntake);
     std::printf("%-34s dcmtk's copies alone, no entry: %.3f s (ours / that %.2f)\n\n", "", peerCopiesOnly.seconds,
                 ourIntake.seconds / peerCopiesOnly.seconds);
