@@ -264,7 +264,7 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         // note stands for its other images as well, and the start-up finds
         // no file to keep of this one.
         if (batch == nullptr && !OSPFileExists(result.path))
-            OSPDeleteFile(notePath);
+            RetireImageStoreNote(notePath);
         return StoreFailed(result);
     };
 
@@ -329,7 +329,7 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     else if (carryEntryFlush)
         images.KeepUntilFlushed(notePath);
     else
-        OSPDeleteFile(notePath);
+        RetireImageStoreNote(notePath);
     result.status = replaced ? ImageStoreStatus::Replaced : ImageStoreStatus::Added;
     return result;
 }

@@ -1,7 +1,10 @@
 #include "databases/image_store_notes.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +12,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
@@ -51,6 +56,105 @@ ImageStoreNote MakeImageStoreNote()
     return note;
 }
 
+namespace {
+
+// Guards this process's spare note between its threads.
+std::mutex g_spareLock;
+
+CString FolderOfNote(const char* path)
+{
+    const std::string text = path ? path : "";
+    const size_t slash = text.find_last_of('/');
+    return slash == std::string::npos ? CString(".") : CString(text.substr(0, slash).c_str());
+}
+
+CString SpareNotePath(const char* notesFolder)
+{
+    CString path;
+    path.Format("%s/%ld@%s.%s", notesFolder, static_cast<long>(getpid()), OSPGetComputerName(FALSE).GetString(),
+                kSpareNoteExtension);
+    return path;
+}
+
+bool WriteWhole(int descriptor, const CString& text)
+{
+    const char* bytes = text.GetString();
+    size_t left = static_cast<size_t>(text.GetLength());
+    off_t at = 0;
+    while (left > 0) {
+        const ssize_t written = pwrite(descriptor, bytes, left, at);
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes += written;
+        at += written;
+        left -= static_cast<size_t>(written);
+    }
+    return ftruncate(descriptor, at) == 0;
+}
+
+// The note written into this process's spare note and renamed to its
+// place: no new file, whose making on a file system without a journal
+// passes over every file removed in the last minutes (each store's note
+// among them). The text is whole before the note has its name. FALSE when
+// there is no spare or it cannot be used (then it is gone).
+bool WroteIntoSpare(const char* path, const CString& text)
+{
+    const CString spare = SpareNotePath(FolderOfNote(path));
+    const std::lock_guard<std::mutex> held(g_spareLock);
+    const int descriptor = open(spare, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool written = WriteWhole(descriptor, text);
+    const bool closed = close(descriptor) == 0;
+    if (written && closed && rename(spare, path) == 0)
+        return true;
+    unlink(spare);
+    return false;
+}
+
+}  // namespace
+
+void RetireImageStoreNote(const char* path)
+{
+    if (!path || !*path)
+        return;
+    const CString spare = SpareNotePath(FolderOfNote(path));
+    const std::lock_guard<std::mutex> held(g_spareLock);
+    if (renameat2(AT_FDCWD, path, AT_FDCWD, spare, RENAME_NOREPLACE) != 0)
+        unlink(path);
+}
+
+void RemoveDeadSpareNotes(const char* notesFolder)
+{
+    DIR* folder = opendir(notesFolder);
+    if (!folder)
+        return;
+    const std::string suffix = std::string(".") + kSpareNoteExtension;
+    const std::string computer = OSPGetComputerName(FALSE).GetString();
+    std::vector<std::string> dead;
+    while (const dirent* item = readdir(folder)) {
+        const std::string name = item->d_name;
+        const size_t at = name.find('@');
+        if (at == std::string::npos || name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        // Another computer's spare is that computer's to remove.
+        if (strcasecmp(name.substr(at + 1, name.size() - suffix.size() - at - 1).c_str(), computer.c_str()) != 0)
+            continue;
+        const long process = std::strtol(name.c_str(), nullptr, 10);
+        if (process <= 0 || process == static_cast<long>(getpid()))
+            continue;
+        if (kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH)
+            dead.push_back(std::string(notesFolder) + "/" + name);
+    }
+    closedir(folder);
+    for (const std::string& path : dead)
+        unlink(path.c_str());
+}
+
 BOOL WriteImageStoreNote(const char* path, const ImageStoreNote& note)
 {
     CString text;
@@ -58,6 +162,8 @@ BOOL WriteImageStoreNote(const char* path, const ImageStoreNote& note)
                 note.queueForForwarding ? 1 : 0, note.recycle ? 1 : 0);
     for (const CString& server : note.servers)
         text += "server=" + server + "\n";
+    if (WroteIntoSpare(path, text))
+        return TRUE;
     const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         OSPSetLastErrorFormatted("The note '%s' could not be written (errno %d).", path, errno);

@@ -103,6 +103,7 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
     if (LocalOn() && !m_Images.IsOpen())
         return report;
 
+    RemoveDeadSpareNotes(notesFolder);
     CStringArray notes;
     OSPFindFiles(notesFolder, "*.INTAKE", notes, FALSE, TRUE);
     for (INT_PTR i = 0; i < notes.GetSize(); ++i) {

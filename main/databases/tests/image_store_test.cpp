@@ -3,6 +3,10 @@
 // start's repair, either the state before or the state after, never a file
 // without its entry, an entry without its file or a queue record of an image
 // that is nowhere.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,7 @@
 #include "image_database_fixture.h"
 #include "testsupport/peer_process.h"
 #include "transfer_queue_fixtures.h"
+#include "utility/folders_names.h"
 #include "utility/last_error.h"
 
 namespace {
@@ -524,6 +529,60 @@ TEST_F(ImageStoreTest, ARunStoppedBetweenTheFileAndItsStampGetsTheNewFilesStampA
     ASSERT_TRUE(SaveStampImage(newer, drawn.c_str(), 192));
     EXPECT_FALSE(FileBytes(stamp).empty());
     EXPECT_TRUE(FileBytes(stamp) == FileBytes(drawn));
+}
+
+// A store whose work is done keeps its note as the process's spare, and the
+// next store's note is written into that file instead of a new one; the
+// start-up takes no spare for a note and removes those of this computer's
+// processes that have ended, leaving another computer's alone.
+TEST_F(ImageStoreTest, FinishedNotesAreReusedAndTheSparesOfEndedProcessesGoAtTheNextStart)
+{
+    const std::string notes = folder.File("ImageNotes");
+    const std::string computer = OSPGetComputerName(FALSE).GetString();
+    const std::string own = notes + "/" + std::to_string(getpid()) + "@" + computer + ".SPARE";
+    auto noteFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(notes))
+            names.push_back(item.path().filename().string());
+        return names;
+    };
+    const bool carried = database.GetLocalImages().CanCarryFlushes() != FALSE;
+    ASSERT_TRUE(database.AddImage(MakeImage("7.9.1", {{0x00100020, "SPARE-1"}})));
+    if (!carried) {
+        EXPECT_EQ(noteFiles(), std::vector<std::string>{fs::path(own).filename().string()});
+        struct stat first {};
+        ASSERT_EQ(stat(own.c_str(), &first), 0);
+        ASSERT_TRUE(database.AddImage(MakeImage("7.9.2", {{0x00100020, "SPARE-1"}})));
+        struct stat second {};
+        ASSERT_EQ(stat(own.c_str(), &second), 0);
+        EXPECT_EQ(second.st_ino, first.st_ino);
+        EXPECT_EQ(noteFiles().size(), 1u);
+    }
+
+    // A process that has ended, and its spare holding what a note holds.
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(ended, &status, 0), ended);
+    const std::string dead = notes + "/" + std::to_string(ended) + "@" + computer + ".SPARE";
+    const std::string elsewhere = notes + "/" + std::to_string(ended) + "@another-" + computer + ".SPARE";
+    for (const std::string& path : {dead, elsewhere}) {
+        std::ofstream(path) << "process=" << ended << "\ncomputer=" << computer << "\nforwarding=1\nrecycle=0\n";
+    }
+    const ImageStoreRepairReport report = Restart();
+    EXPECT_EQ(report.intakesFinished, 0);
+    EXPECT_FALSE(fs::exists(dead));
+    EXPECT_TRUE(fs::exists(elsewhere));
+    if (!carried) {
+        EXPECT_TRUE(fs::exists(own));
+    }
+    // The stores themselves stand.
+    _KRMImageRecord record;
+    EXPECT_TRUE(database.FindImage("7.9.1", &record));
+    EXPECT_TRUE(fs::exists(ImagePath("7.9.1")));
+    EXPECT_TRUE(carried || database.FindImage("7.9.2", &record));
 }
 
 TEST_F(ImageStoreTest, AClosedDatabaseFailsTheStoreWithoutAWindow)

@@ -35,6 +35,14 @@ CString ImageDeletionNotePath(const char* notesFolder, const char* sopInstanceUi
 ImageStoreNote MakeImageStoreNote();
 // Written whole, readable by this user alone; FALSE with OSPLastError.
 BOOL WriteImageStoreNote(const char* path, const ImageStoreNote& note);
+// A note whose work is done: kept as this process's spare note (renamed to
+// "<process>@<computer>.SPARE" in its folder, which the start-up does not
+// read as a note) for the next note to be written into, or removed when a
+// spare is kept already.
+void RetireImageStoreNote(const char* path);
+inline constexpr const char* kSpareNoteExtension = "SPARE";
+// Removes the spare notes of this computer's processes that have ended.
+void RemoveDeadSpareNotes(const char* notesFolder);
 // One image more for the note of a run, open for appending: its line in
 // one write, so that a kill leaves it whole or not at all. FALSE with
 // OSPLastError.
