@@ -131,7 +131,16 @@ KO_API HRESULT Ko_ReadDicomFileBesides(Ko::IPath* path, Ko::Dicom::IDataset* sib
         return Ko_ReadDicomFile(path, out);
     return Vu::Guarded([&] {
         Ko::Handle<Vu::Dicom::Dataset> dataset = ko::dicom::read_dataset({view->data(), view->size()}, view);
-        view->release();
+        // The parse went over the bytes before the first value it left in
+        // the view (the pixels, which it did not read): only their pages
+        // were mapped, and only they need letting go.
+        const uint8_t* parsedTo = view->data() + view->size();
+        for (const auto& handle : dataset->Elements())
+            if (handle->Value().type() == ko::dicom::value_type::fragments)
+                for (const ko::dicom::fragment& bytes : handle->Value().span<ko::dicom::fragment>())
+                    if (bytes.source() == view && bytes.data() < parsedTo)
+                        parsedTo = bytes.data();
+        view->release(view->data(), static_cast<size_t>(parsedTo - view->data()));
         dataset->SetPathText(text.c_str());
         *out = Vu::Dicom::HandOut<Ko::Dicom::IDataset>(dataset);
         return S_OK;
