@@ -105,16 +105,7 @@ public:
     CString GetSeriesUid() const override { return m_entry.Field(QM_ENTRY_FIELD(seriesInstanceUid)); }
     CString GetSopInstanceUid() const override { return m_entry.Field(QM_ENTRY_FIELD(sopInstanceUid)); }
     Ko::Dicom::Dataset MakeDataset() const override;
-    BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const override
-    {
-        const auto* entry = dynamic_cast<const CDeferredEntryAnswer*>(&other);
-        if (entry == nullptr)
-            return FALSE;
-        _KRMImageEntry mine, theirs;
-        m_entry.Expand(mine);
-        entry->m_entry.Expand(theirs);
-        return SameEntryDatasetElements(mine, theirs, tags, count);
-    }
+    BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const override;
 
     CString GetElementText(uint32_t tag, const char* separator) const override;
 
@@ -175,11 +166,27 @@ struct CDeferredEntryAnswers::Shared {
     static constexpr size_t kTextsKept = 16;
     std::vector<Text> texts;
 
+    // The comparers of the sets of tags asked (under the lock): a list asks
+    // the same few of every answer.
+    static constexpr size_t kComparersKept = 8;
+    std::vector<CEntryElementsComparer> comparers;
+
+    BOOL SameElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count)
+    {
+        for (const CEntryElementsComparer& comparer : comparers)
+            if (comparer.IsFor(tags, count))
+                return comparer.Same(a, b);
+        if (comparers.size() >= kComparersKept)
+            return SameEntryDatasetElements(a, b, tags, count);
+        comparers.emplace_back(tags, count);
+        return comparers.back().Same(a, b);
+    }
+
     CString ElementText(const _KRMImageEntry& entry, uint32_t tag, const char* separator)
     {
         const std::string joint = separator ? separator : "";
         for (const Text& known : texts)
-            if (known.tag == tag && known.separator == joint && SameEntryDatasetElements(known.entry, entry, &tag, 1))
+            if (known.tag == tag && known.separator == joint && SameElements(known.entry, entry, &tag, 1))
                 return known.text;
         const CString text = GetDicomString(builder.Build(entry), tag, TRUE, joint.c_str());
         if (texts.size() < kTextsKept)
@@ -194,6 +201,18 @@ Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
     m_entry.Expand(entry);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
     return m_shared.builder.Build(entry);
+}
+
+BOOL CDeferredEntryAnswer::SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const
+{
+    const auto* answer = dynamic_cast<const CDeferredEntryAnswer*>(&other);
+    if (answer == nullptr || tags == nullptr)
+        return FALSE;
+    _KRMImageEntry mine, theirs;
+    m_entry.Expand(mine);
+    answer->m_entry.Expand(theirs);
+    const std::lock_guard<std::mutex> hold(m_shared.lock);
+    return m_shared.SameElements(mine, theirs, tags, count);
 }
 
 CString CDeferredEntryAnswer::GetElementText(uint32_t tag, const char* separator) const

@@ -495,7 +495,30 @@ BOOL SetDifferingFields(const Ko::Dicom::Dataset& dataset, const _KRMImageEntry&
 
 }  // namespace
 
-BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count)
+CEntryElementsComparer::CEntryElementsComparer(const uint32_t* tags, size_t count) : m_tags(tags, tags + count)
+{
+    // The bits in the order the fields are set, the dates after the texts.
+    const auto asked = [&](uint32_t tag) { return std::find(m_tags.begin(), m_tags.end(), tag) != m_tags.end(); };
+    const _KRMImageEntry layout{};
+    int bit = 0;
+    ForEachTextField(layout, [&](uint32_t tag, bool, const char*, size_t) {
+        if (asked(tag))
+            m_fields |= uint32_t(1) << bit;
+        ++bit;
+    });
+    for (const EntryDate& d : DatesOf(layout)) {
+        if (asked(d.date) || asked(d.time))
+            m_fields |= uint32_t(1) << bit;
+        ++bit;
+    }
+}
+
+BOOL CEntryElementsComparer::IsFor(const uint32_t* tags, size_t count) const
+{
+    return count == m_tags.size() && std::equal(m_tags.begin(), m_tags.end(), tags);
+}
+
+BOOL CEntryElementsComparer::Same(const _KRMImageEntry& a, const _KRMImageEntry& b) const
 {
     // Of one class both start from the same prepared dataset, which holds
     // every element no field sets. The species, breed and teeth are written
@@ -513,21 +536,25 @@ BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, 
     const bool teeth = a.permanentTeeth != 0 || a.deciduousTeeth != 0;
     if ((classFromModality || teeth) && std::memcmp(a.modality, b.modality, sizeof(a.modality)) != 0)
         return FALSE;
-    const uint32_t* const end = tags + count;
-    auto asked = [&](uint32_t tag) { return std::find(tags, end, tag) != end; };
     const char* const aBase = reinterpret_cast<const char*>(&a);
     const char* const bBase = reinterpret_cast<const char*>(&b);
     bool same = true;
-    ForEachTextField(a, [&](uint32_t tag, bool, const char* field, size_t width) {
-        if (same && asked(tag) && std::memcmp(field, bBase + (field - aBase), width) != 0)
+    int bit = 0;
+    ForEachTextField(a, [&](uint32_t, bool, const char* field, size_t width) {
+        if (same && (m_fields >> bit & 1) != 0 && std::memcmp(field, bBase + (field - aBase), width) != 0)
             same = false;
+        ++bit;
     });
     const std::array<EntryDate, 5> aDates = DatesOf(a), bDates = DatesOf(b);
-    for (size_t d = 0; same && d < aDates.size(); ++d)
-        if ((asked(aDates[d].date) || asked(aDates[d].time)) &&
-            std::memcmp(&aDates[d].value, &bDates[d].value, sizeof(DATE)) != 0)
+    for (size_t d = 0; same && d < aDates.size(); ++d, ++bit)
+        if ((m_fields >> bit & 1) != 0 && std::memcmp(&aDates[d].value, &bDates[d].value, sizeof(DATE)) != 0)
             same = false;
     return same ? TRUE : FALSE;
+}
+
+BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count)
+{
+    return CEntryElementsComparer(tags, count).Same(a, b);
 }
 
 Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Ko/DicomDataset.h"
 #include "databases/image_entry.h"
@@ -69,6 +70,19 @@ Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry);
 // hold the same elements at every one of the tags, told from the entries
 // alone; FALSE also when that cannot be told without making them.
 BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count);
+
+// The same for one set of tags asked of many pairs of entries: which of the
+// entry's fields make those elements is worked out once.
+class CEntryElementsComparer {
+public:
+    CEntryElementsComparer(const uint32_t* tags, size_t count);
+    BOOL Same(const _KRMImageEntry& a, const _KRMImageEntry& b) const;
+    BOOL IsFor(const uint32_t* tags, size_t count) const;
+
+private:
+    std::vector<uint32_t> m_tags;
+    uint32_t m_fields = 0;  // a bit for each text field, then each date
+};
 
 // The same datasets for the many entries of one query: each class's dataset
 // as its IOD prepares it is made once and copied for every entry, since
