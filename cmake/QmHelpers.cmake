@@ -143,10 +143,16 @@ function(qm_add_gtest target)
     QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     QM_SCREENSHOT_DIR="${QM_SCREENSHOT_DIR}"
     QM_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # An empty ENVIRONMENT would take the next property's name as its value
+  # and leave the PATH change out: it is named only when there is one.
+  set(properties LABELS "${ARG_LABEL}")
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  list(APPEND properties ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${QM_TEST_PYTHON_DIR}")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABEL}" ENVIRONMENT "${ARG_ENVIRONMENT}"
-      ENVIRONMENT_MODIFICATION "PATH=path_list_prepend:${QM_TEST_PYTHON_DIR}"
+    PROPERTIES ${properties}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 

@@ -21,10 +21,7 @@ using qm::test::RunUntil;
 // Lets events that are already under way arrive.
 inline void Settle(int ms = 200)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qm::test::RunFor(ms);
 }
 
 // A python3 script of tests/data run with arguments; its first output line

@@ -203,9 +203,7 @@ protected:
         session.SetDateOverwriteFlags(1, 1);
         if (std::getenv("CAPTURE_TEST_THREAD")) {
             // The page's window stays responsive while the plug-in works.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (root.ReadLog().find(" saved ") == std::string::npos && std::chrono::steady_clock::now() < until)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            qm::test::RunUntil([this] { return root.ReadLog().find(" saved ") != std::string::npos; }, 20000);
         }
         sensor->GetNumberOfCapturedImages();
         for (Ko::Dicom::Dataset image = sensor->GetNextImage(); !!image; image = sensor->GetNextImage())

@@ -527,9 +527,7 @@ TEST_F(WorklistPageTest, BridgedCaptureRequestCapturesWithTheTypedPatient)
     ASSERT_TRUE(page.GetAutoCaptureTimer().IsRunning());
     EXPECT_EQ(std::string(FieldListGetPatientID(&page.GetFieldList()).GetString()), "B1");
     // The timer itself starts the capture, however late the loop gets to it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (dialog->GetCurrentPageId() != 156u && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    qm::test::RunUntil([this] { return dialog->GetCurrentPageId() == 156u; }, 20000);
     EXPECT_FALSE(page.GetAutoCaptureTimer().IsRunning());
     EXPECT_EQ(dialog->GetCurrentPageId(), 156u);
     EXPECT_EQ(std::string(GetDicomString(theCurrentStudyContext(), 0x00100010).GetString()), "LEE^KIM");

@@ -18,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/ui/async_key_state.h"
 #include "platform/ui/ui_application.h"
+#include "testsupport/event_loop.h"
 #include "testsupport/peer.h"
 
 namespace key_input_test {
@@ -47,10 +48,7 @@ protected:
         edit->show();
         edit->activateWindow();
         edit->setFocus();
-        QElapsedTimer clock;
-        clock.start();
-        while (QApplication::focusWidget() != edit.get() && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        qm::test::RunUntil([this] { return QApplication::focusWidget() == edit.get(); }, 5000);
         ASSERT_EQ(QApplication::focusWidget(), edit.get());
     }
     void TearDown() override
