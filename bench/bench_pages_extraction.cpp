@@ -5,11 +5,17 @@
 // every other one JPEG lossless, the rest JPEG-LS lossless), every frame to
 // an 8-bit image, the files already read in on both sides. Once with one
 // worker, once with one per processor. Prints each ratio (ours / peer; below
-// 1 is faster) and the peak memory.
-//   bench_pages_extraction [images (default 300)]
+// 1 is faster), each side's peak memory above what was resident before it
+// (ours holding its images read in and decoded, the peer its own) and the
+// process's peak.
+//   bench_pages_extraction [images (default 300)] [workers (default: 1, then one per processor)]
+// Given a worker count, it runs that one alone, so that each side's peak is
+// measured in a process that nothing else has run in.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -107,15 +113,34 @@ int main(int argc, char** argv)
         names.push_back(path.c_str());
     const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     std::printf("%d images of 600 x 800 x 16 bits, JPEG lossless and JPEG-LS lossless in turn\n", images);
-    for (const int workers : {1, processors}) {
+    // Resetting the high-water mark resets the process's too, so its peak is
+    // kept across the resets. What the side before freed goes back to the
+    // system first, or the next side would grow into it unseen.
+    long processPeakKib = PeakKb();
+    const auto startSide = [&] {
+        processPeakKib = std::max(processPeakKib, PeakKibSinceReset());
+        malloc_trim(0);
+        ResetPeakMemory();
+        return PeakKibSinceReset();
+    };
+    std::vector<int> workerCounts{1, processors};
+    if (argc > 2)
+        workerCounts = {std::max(1, std::atoi(argv[2]))};
+    for (const int workers : workerCounts) {
+        const long oursBefore = startSide();
         const double ours = Ours(paths, workers);
+        const double oursPeakMib = static_cast<double>(PeakKibSinceReset() - oursBefore) / 1024.0;
+        const long peerBefore = startSide();
         const double theirs = peer(names.data(), images, workers);
         if (theirs < 0)
             Fail("the peer failed");
-        std::printf("decode to 8 bits, %2d worker(s) (DicomImage)   ours %9.2f ms  peer %9.2f ms  ratio %.2f\n",
-                    workers, ours, theirs, ours / theirs);
+        const double peerPeakMib = static_cast<double>(PeakKibSinceReset() - peerBefore) / 1024.0;
+        std::printf("decode to 8 bits, %2d worker(s) (DicomImage)   ours %9.2f ms  peer %9.2f ms  ratio %.2f"
+                    "  peak above start: ours %.1f MiB, peer %.1f MiB\n",
+                    workers, ours, theirs, ours / theirs, oursPeakMib, peerPeakMib);
     }
-    PrintPeakMemory();
+    processPeakKib = std::max(processPeakKib, PeakKibSinceReset());
+    std::printf("peak memory: %.1f MiB\n", static_cast<double>(processPeakKib) / 1024.0);
     fs::remove_all(folder);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The peer of the threaded extraction benchmark: DCMTK's DicomImage decoding
 // files already read into memory on a number of threads of its own, each
 // taking the next file from a shared counter, every frame as 8-bit output
-// through the min-max window. Built as a module that the benchmark loads with
+// through the min-max window into a picture of its own that is kept, as the
+// page keeps the images it shows (ours keeps every decoded image). Built as a module that the benchmark loads with
 // deep binding (DCMTK's IJG and CharLS libraries export the same names as
 // KoLib's JPEG forwarders). Returns the best timed run in milliseconds, or a
 // negative number on failure.
@@ -35,17 +36,19 @@ void Register()
     (void)done;
 }
 
-bool Decode(DcmFileFormat& file)
+bool Decode(DcmFileFormat& file, std::vector<std::vector<uint8_t>>& frames)
 {
     DicomImage image(&file, file.getDataset()->getOriginalXfer(), CIF_UsePartialAccessToPixelData, 0, 0);
     if (image.getStatus() != EIS_Normal)
         return false;
     image.setMinMaxWindow();
+    frames.resize(image.getFrameCount());
     for (unsigned long f = 0; f < image.getFrameCount(); ++f) {
-        const void* data = image.getOutputData(8, f);
-        if (!data)
+        std::vector<uint8_t>& frame = frames[f];
+        frame.resize(image.getOutputDataSize(8));
+        if (frame.empty() || !image.getOutputData(frame.data(), frame.size(), 8, f))
             return false;
-        g_sink += static_cast<const uint8_t*>(data)[0];
+        g_sink += frame[0];
     }
     return true;
 }
@@ -58,10 +61,13 @@ PEER_ENTRY double peer_decode_files(const char* const* paths, int count, int thr
 {
     Register();
     std::vector<std::unique_ptr<DcmFileFormat>> files;
+    std::vector<std::vector<std::vector<uint8_t>>> outputs;
     std::atomic<bool> failed{false};
     const double ms = BestMs(
         [&] {
             files.clear();
+            outputs.clear();
+            outputs.resize(static_cast<size_t>(count));
             for (int i = 0; i < count; ++i) {
                 files.push_back(std::make_unique<DcmFileFormat>());
                 if (files.back()->loadFile(paths[i]).bad() || files.back()->loadAllDataIntoMemory().bad())
@@ -74,7 +80,7 @@ PEER_ENTRY double peer_decode_files(const char* const* paths, int count, int thr
             for (int t = 0; t < threads; ++t)
                 workers.emplace_back([&] {
                     for (int i = next++; i < count; i = next++)
-                        if (!Decode(*files[static_cast<size_t>(i)]))
+                        if (!Decode(*files[static_cast<size_t>(i)], outputs[static_cast<size_t>(i)]))
                             failed = true;
                 });
             for (std::thread& worker : workers)
