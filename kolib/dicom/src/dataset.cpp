@@ -35,12 +35,17 @@ Ko::Handle<Dataset> Dataset::Create() noexcept
     return Adopt(new Dataset());  // null with E_OUTOFMEMORY recorded by the allocator
 }
 
+constexpr size_t kCopyRoom = 8;
+
 Ko::Handle<Dataset> Dataset::Copy(const Dataset& source)
 {
     Ko::Handle<Dataset> copy = Create();
     if (!copy)
         throw std::bad_alloc();
-    copy->m_elements.reserve(source.m_elements.size());
+    // A copy mostly takes a few elements more (its own values set over a
+    // prepared dataset, a query's level): room for them at once, rather than
+    // twice the elements on the first one inserted.
+    copy->m_elements.reserve(source.m_elements.size() + kCopyRoom);
     for (const ElementHandle& element : source.m_elements)
         copy->m_elements.push_back(Element::Copy(*element.Get()));  // already in tag order
     if (source.m_path.Get())

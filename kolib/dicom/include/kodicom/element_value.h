@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,31 +36,58 @@ public:
 using item_slot = Ko::Handle<Vu::Dicom::Dataset>;
 
 // The values of one type: the first inline, further ones in a growing array,
-// always contiguous.
+// always contiguous. The one value and the array share their room, as only
+// one of them is in use at a time: a dataset holds many elements of one value.
+// Which one is in use follows the count, which the compiler cannot follow
+// through the union: it would warn of the other as unset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <class T>
 class value_array {
 public:
-    value_array() = default;
-    explicit value_array(size_t count) { resize(count); }
-    value_array(const value_array&) = default;
-    value_array& operator=(const value_array&) = default;
+    value_array() noexcept { new (&m_one) T{}; }
+    explicit value_array(size_t count) : value_array() { resize(count); }
+    value_array(const value_array& other)
+    {
+        if (other.m_count <= 1)
+            new (&m_one) T(other.m_one);
+        else
+            new (&m_many) std::vector<T>(other.m_many);
+        m_count = other.m_count;
+    }
+    value_array& operator=(const value_array& other)
+    {
+        if (this != &other) {
+            value_array copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
     // A moved-from array holds no values.
     value_array(value_array&& other) noexcept
-        : m_count(std::exchange(other.m_count, 0)), m_one(std::move(other.m_one)), m_many(std::move(other.m_many))
     {
-        other.m_one = T{};
+        if (other.m_count <= 1)
+            new (&m_one) T(std::move(other.m_one));
+        else
+            new (&m_many) std::vector<T>(std::move(other.m_many));
+        m_count = other.m_count;
+        other.become_one(T{});
+        other.m_count = 0;
     }
     value_array& operator=(value_array&& other) noexcept
     {
         if (this != &other) {
-            m_count = std::exchange(other.m_count, 0);
-            m_one = std::move(other.m_one);
-            m_many = std::move(other.m_many);
-            other.m_one = T{};
-            other.m_many.clear();
+            if (other.m_count <= 1)
+                become_one(std::move(other.m_one));
+            else
+                become_many(std::move(other.m_many));
+            m_count = other.m_count;
+            other.become_one(T{});
+            other.m_count = 0;
         }
         return *this;
     }
+    ~value_array() { destroy(); }
 
     size_t size() const noexcept { return m_count; }
     bool empty() const noexcept { return m_count == 0; }
@@ -82,8 +110,7 @@ public:
         if (count == 1) {
             if (m_count > 1) {
                 T first = std::move(m_many[0]);
-                std::vector<T>().swap(m_many);
-                m_one = std::move(first);
+                become_one(std::move(first));
             } else {
                 m_one = T{};
             }
@@ -94,8 +121,7 @@ public:
             std::vector<T> many(count);
             if (m_count == 1)
                 many[0] = std::move(m_one);
-            m_many = std::move(many);
-            m_one = T{};
+            become_many(std::move(many));
         } else {
             m_many.resize(count);
         }
@@ -108,11 +134,10 @@ public:
             m_one = std::move(value);
         } else if (m_count == 1) {
             std::vector<T> many;
-            many.reserve(4);
+            many.reserve(2);
             many.push_back(std::move(m_one));
             many.push_back(std::move(value));
-            m_many = std::move(many);
-            m_one = T{};
+            become_many(std::move(many));
         } else {
             m_many.push_back(std::move(value));
         }
@@ -134,8 +159,7 @@ public:
             if (m_count == 1)
                 many.push_back(std::move(m_one));
             many.insert(many.end(), values, values + count);
-            m_many = std::move(many);
-            m_one = T{};
+            become_many(std::move(many));
         } else {
             m_many.insert(m_many.end(), values, values + count);
         }
@@ -152,25 +176,56 @@ public:
             return;
         }
         m_many.erase(m_many.begin() + static_cast<std::ptrdiff_t>(index));
-        --m_count;
-        if (m_count == 1) {
-            m_one = std::move(m_many[0]);
-            std::vector<T>().swap(m_many);
+        if (m_count == 2) {
+            T first = std::move(m_many[0]);
+            become_one(std::move(first));
         }
+        --m_count;
     }
 
     void clear() noexcept
     {
-        m_one = T{};
-        std::vector<T>().swap(m_many);
+        become_one(T{});
         m_count = 0;
     }
 
 private:
+    // The member in use follows the count: the array past one value.
+    void destroy() noexcept
+    {
+        if (m_count > 1)
+            m_many.~vector();
+        else
+            m_one.~T();
+    }
+    // The one value in use, whatever was before; the count is the caller's.
+    void become_one(T&& value) noexcept
+    {
+        if (m_count > 1) {
+            m_many.~vector();
+            new (&m_one) T(std::move(value));
+        } else {
+            m_one = std::move(value);
+        }
+    }
+    // The array in use, whatever was before; the caller sets a count above one.
+    void become_many(std::vector<T>&& many) noexcept
+    {
+        if (m_count > 1) {
+            m_many = std::move(many);
+        } else {
+            m_one.~T();
+            new (&m_many) std::vector<T>(std::move(many));
+        }
+    }
+
     size_t m_count = 0;
-    T m_one{};
-    std::vector<T> m_many;
+    union {
+        T m_one;
+        std::vector<T> m_many;
+    };
 };
+#pragma GCC diagnostic pop
 
 // The C++ type of each value type.
 template <value_type Type>
