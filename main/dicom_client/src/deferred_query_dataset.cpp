@@ -9,7 +9,7 @@ constexpr GUID kPendingDeferredDatasetId = {0x2D0C8B61, 0x7A4E, 0x4F13, {0x9C, 0
 }  // namespace
 
 CDeferredQueryDataset::CDeferredQueryDataset(Maker maker, int form, Answer first)
-    : m_maker(maker), m_form(form), m_first(std::move(first))
+    : m_form(form), m_maker(maker), m_first(std::move(first))
 {
 }
 
@@ -28,7 +28,7 @@ CDeferredQueryDataset* CDeferredQueryDataset::PendingOf(const Ko::Dicom::Dataset
 
 BOOL CDeferredQueryDataset::Add(Answer answer)
 {
-    const std::lock_guard<std::mutex> hold(m_lock);
+    const std::lock_guard<Lock> hold(m_lock);
     if (m_made.load(std::memory_order_relaxed) != nullptr)
         return FALSE;
     // A study or series mostly has a few images: room for them at once
@@ -53,7 +53,7 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::Made()
 {
     if (Ko::Dicom::IDataset* made = m_made.load(std::memory_order_acquire))
         return made;
-    const std::lock_guard<std::mutex> hold(m_lock);
+    const std::lock_guard<Lock> hold(m_lock);
     if (m_made.load(std::memory_order_relaxed) == nullptr)
         SetMade(m_maker(m_form, m_first, m_later));
     return m_made.load(std::memory_order_relaxed);
@@ -113,7 +113,7 @@ void CDeferredQueryDataset::Clear()
     {
         // Emptied before it is made, the node's dataset is an empty one:
         // its answers need not be made first.
-        const std::lock_guard<std::mutex> hold(m_lock);
+        const std::lock_guard<Lock> hold(m_lock);
         if (m_made.load(std::memory_order_relaxed) == nullptr) {
             SetMade(Ko::Dicom::Dataset());
             return;

@@ -50,12 +50,32 @@ private:
     Ko::Dicom::IDataset* Made();
     void SetMade(Ko::Dicom::Dataset dataset);
 
+    // A lock of one byte: a query holds one of these for each of its
+    // thousands of nodes, and a mutex would be most of one's size. A thread
+    // that waits sleeps, as at a mutex.
+    class Lock {
+    public:
+        void lock() noexcept
+        {
+            while (m_held.test_and_set(std::memory_order_acquire))
+                m_held.wait(true, std::memory_order_relaxed);
+        }
+        void unlock() noexcept
+        {
+            m_held.clear(std::memory_order_release);
+            m_held.notify_one();
+        }
+
+    private:
+        std::atomic_flag m_held;
+    };
+
     std::atomic<ULONG> m_references{0};
-    std::mutex m_lock;
+    const int m_form;
+    Lock m_lock;
     std::atomic<Ko::Dicom::IDataset*> m_made{nullptr};  // held by m_dataset
     Ko::Dicom::Dataset m_dataset{nullptr};
     const Maker m_maker;
-    const int m_form;
     Answer m_first;
     std::vector<Answer> m_later;
 };

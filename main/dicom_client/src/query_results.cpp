@@ -1,6 +1,8 @@
 #include "dicom_client/query_results.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 
 #include "dicom_adapters/dataset_emptiness.h"
 #include "dicom_adapters/dataset_fields.h"
@@ -185,6 +187,52 @@ BOOL Finish(const std::vector<CString>& messages, CString& message, const char* 
 
 }  // namespace
 
+namespace {
+
+// The one record of each server named, kept for the process.
+const _KoDICOMServerIdentifier* KeptServerRecord(uint32_t id, const char* name, const char* aeTitle)
+{
+    static std::mutex lock;
+    static std::deque<_KoDICOMServerIdentifier> records;
+    static thread_local const _KoDICOMServerIdentifier* last = nullptr;
+    const auto same = [&](const _KoDICOMServerIdentifier& kept) {
+        return kept.id == id && kept.name.str() == name && kept.aeTitle.str() == aeTitle;
+    };
+    if (last && same(*last))
+        return last;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto found = std::find_if(records.begin(), records.end(), same);
+    if (found != records.end()) {
+        last = &*found;
+    } else {
+        records.push_back({id, CString(name), CString(aeTitle)});
+        last = &records.back();
+    }
+    return last;
+}
+
+}  // namespace
+
+void CQueryResultServers::Add(uint32_t id, const char* name, const char* aeTitle)
+{
+    const _KoDICOMServerIdentifier* const kept = KeptServerRecord(id, name ? name : "", aeTitle ? aeTitle : "");
+    if (!m_first)
+        m_first = kept;
+    else
+        m_more.push_back(kept);
+}
+
+void CQueryResultServers::push_back(const _KoDICOMServerIdentifier& server)
+{
+    Add(server.id, server.name.GetString(), server.aeTitle.GetString());
+}
+
+void CQueryResultServers::clear()
+{
+    m_first = nullptr;
+    std::vector<const _KoDICOMServerIdentifier*>().swap(m_more);
+}
+
 void CKoDicomQueryRetrieveResults_BaseEntry::Reset()
 {
     if (!!m_dataset)
@@ -197,7 +245,7 @@ void CKoDicomQueryRetrieveResults_BaseEntry::AddServer(uint32_t id, const char* 
 {
     if (HasServer(id, name, aeTitle))
         return;
-    m_servers.push_back({id, name ? name : "", aeTitle ? aeTitle : ""});
+    m_servers.Add(id, name, aeTitle);
 }
 
 CString CKoDicomQueryRetrieveResults_BaseEntry::GetServerNames() const

@@ -22,6 +22,25 @@ struct _KoDICOMServerIdentifier {
     CString aeTitle;
 };
 
+// The servers that reported a node, in the order they did. A query's
+// thousands of nodes name the same few servers: each record is kept once for
+// the process (never freed, so a record's address stays valid), and a node
+// holds its first server's record without an allocation of its own.
+class CQueryResultServers {
+public:
+    size_t size() const { return m_first ? 1 + m_more.size() : 0; }
+    bool empty() const { return m_first == nullptr; }
+    const _KoDICOMServerIdentifier& operator[](size_t at) const { return at == 0 ? *m_first : *m_more[at - 1]; }
+    const _KoDICOMServerIdentifier& front() const { return *m_first; }
+    void Add(uint32_t id, const char* name, const char* aeTitle);
+    void push_back(const _KoDICOMServerIdentifier& server);
+    void clear();
+
+private:
+    const _KoDICOMServerIdentifier* m_first = nullptr;
+    std::vector<const _KoDICOMServerIdentifier*> m_more;
+};
+
 class CKoDicomQueryRetrieveResults_BaseEntry {
 public:
     static constexpr uint32_t kPatientKind = 0x11112222;
@@ -63,7 +82,7 @@ public:
 
     const uint32_t m_kind;
     Ko::Dicom::Dataset m_dataset;
-    std::vector<_KoDICOMServerIdentifier> m_servers;
+    CQueryResultServers m_servers;
 };
 
 class CKoDicomQueryRetrieveResults_ImageEntry : public CKoDicomQueryRetrieveResults_BaseEntry {
