@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "datetime_calendar.h"
@@ -219,10 +221,35 @@ std::string IsoText(const CalendarFields& f, bool withFraction)
     return buffer;
 }
 
+// The fields' digits, each of the width, written in place: datasets made in
+// thousands (a local query's answers) format their dates, and the general
+// formatter's parsing of its pattern was the most of it. FALSE, writing
+// nothing, when a field has more digits than its width or is negative.
+bool WriteFixedDigits(char* out, std::initializer_list<std::pair<int, int>> fields)
+{
+    for (const auto& [value, width] : fields) {
+        int limit = 1;
+        for (int i = 0; i < width; ++i)
+            limit *= 10;
+        if (value < 0 || value >= limit)
+            return false;
+    }
+    for (const auto& [value, width] : fields) {
+        int rest = value;
+        for (int i = width - 1; i >= 0; --i, rest /= 10)
+            out[i] = static_cast<char>('0' + rest % 10);
+        out += width;
+    }
+    return true;
+}
+
 std::string DicomTimeText(const CalendarFields& f)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", f.hour, f.minute, f.second);
+    if (!WriteFixedDigits(buffer, {{f.hour, 2}, {f.minute, 2}, {f.second, 2}}))
+        std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", f.hour, f.minute, f.second);
+    else
+        buffer[6] = '\0';
     std::string text = buffer;
     const uint32_t micro = f.fraction / 10;
     if (micro != 0) {
@@ -235,6 +262,8 @@ std::string DicomTimeText(const CalendarFields& f)
 std::string DicomDateText(const CalendarFields& f)
 {
     char buffer[16];
+    if (WriteFixedDigits(buffer, {{f.year, 4}, {f.month, 2}, {f.day, 2}}))
+        return std::string(buffer, 8);
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", f.year, f.month, f.day);
     return buffer;
 }
