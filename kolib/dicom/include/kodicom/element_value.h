@@ -227,6 +227,38 @@ private:
 };
 #pragma GCC diagnostic pop
 
+// Fragments (of encapsulated pixel data) are large and the values of few
+// elements: they are kept in the array alone, so that they do not make
+// every element's one inline value as large as one of them.
+template <>
+class value_array<fragment> {
+public:
+    value_array() = default;
+    explicit value_array(size_t count) : m_many(count) {}
+
+    size_t size() const noexcept { return m_many.size(); }
+    bool empty() const noexcept { return m_many.empty(); }
+    fragment* data() noexcept { return m_many.data(); }
+    const fragment* data() const noexcept { return m_many.data(); }
+    fragment& operator[](size_t index) noexcept { return m_many[index]; }
+    const fragment& operator[](size_t index) const noexcept { return m_many[index]; }
+    std::span<fragment> span() noexcept { return {m_many.data(), m_many.size()}; }
+    std::span<const fragment> span() const noexcept { return {m_many.data(), m_many.size()}; }
+
+    void resize(size_t count) { m_many.resize(count); }
+    void push_back(fragment value) { m_many.push_back(std::move(value)); }
+    void append(const fragment* values, size_t count) { m_many.insert(m_many.end(), values, values + count); }
+    void erase(size_t index)
+    {
+        if (index < m_many.size())
+            m_many.erase(m_many.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    void clear() noexcept { std::vector<fragment>().swap(m_many); }
+
+private:
+    std::vector<fragment> m_many;
+};
+
 // The C++ type of each value type.
 template <value_type Type>
 struct value_of;
