@@ -611,4 +611,87 @@ TEST(ElementValues, InterfaceIdentifiers)
     EXPECT_EQ(found, static_cast<void*>(element.Get()));
 }
 
+// An array of values against a vector doing the same: every way in and out of
+// holding one value, several and none (the one value and the several share
+// their room), with texts too long to be kept inside a string, and copies and
+// moves taken between the steps.
+TEST(ElementValues, ValueArraysHoldWhatAVectorWouldThroughEveryChange)
+{
+    using Array = ko::dicom::value_array<std::string>;
+    const auto expectSame = [](const Array& array, const std::vector<std::string>& model, int step) {
+        ASSERT_EQ(array.size(), model.size()) << "step " << step;
+        for (size_t i = 0; i < model.size(); ++i)
+            EXPECT_EQ(array[i], model[i]) << "step " << step << " value " << i;
+    };
+    Array array;
+    std::vector<std::string> model;
+    uint32_t seed = 12345;
+    const auto next = [&](uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % below;
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const std::string text = "a value long enough to be kept outside the string " + std::to_string(step);
+        switch (next(9)) {
+        case 0:
+        case 1:
+            array.push_back(text);
+            model.push_back(text);
+            break;
+        case 2: {
+            const size_t count = next(4);
+            const std::vector<std::string> values(count, text);
+            array.append(values.data(), values.size());
+            model.insert(model.end(), values.begin(), values.end());
+            break;
+        }
+        case 3: {
+            const size_t count = next(4);
+            array.resize(count);
+            model.resize(count);
+            break;
+        }
+        case 4:
+            if (!model.empty()) {
+                const size_t at = next(static_cast<uint32_t>(model.size()));
+                array.erase(at);
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+            break;
+        case 5:
+            if (next(3) == 0) {
+                array.clear();
+                model.clear();
+            }
+            break;
+        case 6: {
+            const Array copy(array);
+            expectSame(copy, model, step);
+            Array assigned;
+            assigned.push_back(text);
+            assigned.push_back(text);
+            assigned = copy;
+            expectSame(assigned, model, step);
+            break;
+        }
+        case 7: {
+            Array moved(std::move(array));
+            EXPECT_TRUE(array.empty());
+            expectSame(moved, model, step);
+            array = std::move(moved);
+            EXPECT_TRUE(moved.empty());
+            break;
+        }
+        default:
+            if (!model.empty()) {
+                array[0] = text;
+                model[0] = text;
+            }
+            break;
+        }
+        expectSame(array, model, step);
+        EXPECT_EQ(array.span().size(), model.size());
+    }
+}
+
 }  // namespace element_values_tests

@@ -89,6 +89,53 @@ TEST(QueryResults, TwoServersOneStudyMergedAttributes)
     EXPECT_EQ(study->GetServerRecord(2, "B", "ae_b"), &study->m_servers[1]);
 }
 
+// Nodes reported by the same servers in other orders, or by a server whose
+// name differs only in letter case or whose AE title differs, each keep their
+// own servers as reported; a record found stays what it was while more nodes
+// come, and a node emptied has none.
+TEST(QueryResults, EachNodeKeepsItsServersAsReported)
+{
+    MapHolder map(CreateQueryResultsMap());
+    const struct {
+        const char* study;
+        uint32_t id;
+        const char* name;
+        const char* aeTitle;
+    } reports[] = {
+        {"2.1", 1, "A", "AE_A"}, {"2.1", 2, "B", "AE_B"}, {"2.2", 2, "B", "AE_B"},
+        {"2.2", 1, "a", "AE_A"}, {"2.3", 1, "A", "AE_X"}, {"2.3", 1, "A", "AE_A"},
+    };
+    const _KoDICOMServerIdentifier* firstOfStudy1 = nullptr;
+    for (const auto& r : reports) {
+        ASSERT_TRUE(AddStudyResult(map.get(), Result("STUDY", {{kStudyUid, r.study}}), r.id, r.name, r.aeTitle));
+        if (!firstOfStudy1)
+            firstOfStudy1 = FindStudy(map.get(), "2.1")->GetFirstServer();
+    }
+    const struct {
+        const char* study;
+        const char* names;
+        const char* firstTitle;
+    } expected[] = {{"2.1", "A, B", "AE_A"}, {"2.2", "B, a", "AE_B"}, {"2.3", "A, A", "AE_X"}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.study);
+        QueryStudy* study = FindStudy(map.get(), e.study);
+        ASSERT_NE(study, nullptr);
+        EXPECT_STREQ(study->GetServerNames(), e.names);
+        ASSERT_NE(study->GetFirstServer(), nullptr);
+        EXPECT_STREQ(study->GetFirstServer()->aeTitle, e.firstTitle);
+    }
+    ASSERT_NE(firstOfStudy1, nullptr);
+    EXPECT_EQ(firstOfStudy1, FindStudy(map.get(), "2.1")->GetFirstServer());
+    EXPECT_STREQ(firstOfStudy1->name, "A");
+    EXPECT_EQ(firstOfStudy1->id, 1u);
+    EXPECT_STREQ(FindStudy(map.get(), "2.2")->GetServerRecord(1, "A", "ae_a")->name, "a");
+    QueryStudy* emptied = FindStudy(map.get(), "2.3");
+    emptied->Reset();
+    EXPECT_STREQ(emptied->GetServerNames(), "<No Servers>");
+    EXPECT_EQ(emptied->GetFirstServer(), nullptr);
+    EXPECT_STREQ(FindStudy(map.get(), "2.1")->GetServerNames(), "A, B");
+}
+
 TEST(QueryResults, LowerLevelsFromOneAnswerAndPatients)
 {
     MapHolder map(CreateQueryResultsMap());
