@@ -1,7 +1,8 @@
 // RenderIntoImage of 20 labels (lines, ellipses, pencils) into large images
 // against OpenCV drawing the same shapes: Color draws in the pen colour,
 // Watermark adds the level's delta under a mask of the shapes. One thread
-// on each side; prints each ratio (ours / OpenCV), each side's peak memory
+// on each side, the sides taking turns three rounds each, each keeping its
+// best; prints each ratio (ours / OpenCV), each side's peak memory
 // above what was resident before its burns, and the process's peak. A
 // word on the command line runs only the lines whose name holds it (for
 // a profiler).
@@ -118,33 +119,46 @@ void Run(const char* name, int width, int height, DWORD bits, bool watermark)
     CLabelManagerImg manager;
     FillManager(manager, shapes, watermark ? kLabelSchemeWatermark : kLabelSchemeColor);
 
-    StartPeak();
-    const long oursBefore = PeakKibSinceReset();
-    const double oursMs = BestMs([&] { std::memcpy(ours->GetBufferRow(0), master.GetBufferRow(0), bytes); },
-                                 [&] {
-                                     COIPImage* slot = ours.get();
-                                     manager.RenderIntoImage(&slot, nullptr);
-                                 });
-
-    const long oursPeak = PeakKibSinceReset() - oursBefore;
-
+    const auto oursRound = [&] {
+        return BestMs([&] { std::memcpy(ours->GetBufferRow(0), master.GetBufferRow(0), bytes); },
+                      [&] {
+                          COIPImage* slot = ours.get();
+                          manager.RenderIntoImage(&slot, nullptr);
+                      });
+    };
     const int type = bits == 24 ? CV_8UC3 : CV_8UC1;
     cv::Mat source(height, width, type, master.GetBufferRow(0), master.GetStride());
     cv::Mat peer = source.clone();
     const int delta = static_cast<int>(40 / 100.0 * 255);
+    const auto peerRound = [&] {
+        return BestMs([&] { source.copyTo(peer); },
+                      [&] {
+                          if (!watermark) {
+                              DrawOpenCv(peer, shapes, cv::Scalar(255, 0, 0));
+                              return;
+                          }
+                          cv::Mat mask = cv::Mat::zeros(height, width, CV_8UC1);
+                          DrawOpenCv(mask, shapes, cv::Scalar(255));
+                          cv::add(peer, cv::Scalar::all(delta), peer, mask);
+                      });
+    };
+
+    // The sides take turns, three rounds each, and each keeps its best: a burn
+    // takes a millisecond or two, and on a shared machine one side's whole
+    // run could otherwise fall on a slower stretch than the other's. The
+    // peaks are those of the first round.
+    StartPeak();
+    const long oursBefore = PeakKibSinceReset();
+    double oursMs = oursRound();
+    const long oursPeak = PeakKibSinceReset() - oursBefore;
     StartPeak();
     const long peerBefore = PeakKibSinceReset();
-    const double peerMs = BestMs([&] { source.copyTo(peer); },
-                                 [&] {
-                                     if (!watermark) {
-                                         DrawOpenCv(peer, shapes, cv::Scalar(255, 0, 0));
-                                         return;
-                                     }
-                                     cv::Mat mask = cv::Mat::zeros(height, width, CV_8UC1);
-                                     DrawOpenCv(mask, shapes, cv::Scalar(255));
-                                     cv::add(peer, cv::Scalar::all(delta), peer, mask);
-                                 });
+    double peerMs = peerRound();
     const long peerPeak = PeakKibSinceReset() - peerBefore;
+    for (int round = 1; round < 3; ++round) {
+        oursMs = std::min(oursMs, oursRound());
+        peerMs = std::min(peerMs, peerRound());
+    }
     std::printf("%-34s ours %8.2f ms  OpenCV %8.2f ms  ratio %.2f  peak above start: ours %.1f MiB, OpenCV %.1f MiB\n",
                 name, oursMs, peerMs, oursMs / peerMs, static_cast<double>(oursPeak) / 1024.0,
                 static_cast<double>(peerPeak) / 1024.0);
