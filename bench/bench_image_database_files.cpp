@@ -52,6 +52,7 @@
 #include "platform/ui/window_list.h"
 #include "platform/ui/wnd.h"
 #include "utility/last_error.h"
+#include "bench_dcmtk_index_record.h"
 #include "bench_peak_memory.h"
 
 namespace {
@@ -156,23 +157,6 @@ Side OursIntake(const std::vector<std::string>& sources, const std::string& fold
         Fail("intake", "entry count differs from the file count");
     side.peakKib = PeakKibSinceReset();
     return side;
-}
-
-// The peer's index record of an image: its keys, 100 bytes apart.
-void FillIndexRecord(DcmDataset& dataset, char (&record)[1024])
-{
-    static const DcmTagKey keys[] = {DCM_SOPInstanceUID, DCM_StudyInstanceUID, DCM_SeriesInstanceUID, DCM_SOPClassUID,
-                                     DCM_PatientName,    DCM_PatientID,        DCM_StudyDate,         DCM_StudyTime,
-                                     DCM_Modality,       DCM_InstanceNumber};
-    std::memset(record, 0, sizeof record);
-    size_t at = 0;
-    for (const DcmTagKey& key : keys) {
-        OFString value;
-        dataset.findAndGetOFString(key, value);
-        const size_t length = std::min<size_t>(value.length(), 64);
-        std::memcpy(record + at, value.c_str(), length);
-        at += 100;
-    }
 }
 
 // With `recordFile` the index record of each image is appended and flushed

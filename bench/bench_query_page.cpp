@@ -46,6 +46,7 @@
 
 #include "../main/pages/tests/query_page_driving.h"
 #include "bench_child_run.h"
+#include "bench_dcmtk_index_record.h"
 #include "bench_peak_memory.h"
 #include "configuration/data_sources.h"
 #include "configuration/program_configuration.h"
@@ -333,23 +334,6 @@ double OursView(int port, int images)
         return -1;
     }
     return took;
-}
-
-// The peer's index record of an image: its keys, 100 bytes apart.
-void FillIndexRecord(DcmDataset& dataset, char (&record)[1024])
-{
-    static const DcmTagKey keys[] = {DCM_SOPInstanceUID, DCM_StudyInstanceUID, DCM_SeriesInstanceUID, DCM_SOPClassUID,
-                                     DCM_PatientName,    DCM_PatientID,        DCM_StudyDate,         DCM_StudyTime,
-                                     DCM_Modality,       DCM_InstanceNumber};
-    std::memset(record, 0, sizeof record);
-    size_t at = 0;
-    for (const DcmTagKey& key : keys) {
-        OFString value;
-        dataset.findAndGetOFString(key, value);
-        const size_t length = std::min<size_t>(value.length(), 64);
-        std::memcpy(record + at, value.c_str(), length);
-        at += 100;
-    }
 }
 
 // Writes each image the C-GET brings to the folder, as getscu -od does.
