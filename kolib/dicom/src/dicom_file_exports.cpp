@@ -147,45 +147,6 @@ KO_API HRESULT Ko_ReadDicomFileBesides(Ko::IPath* path, Ko::Dicom::IDataset* sib
     });
 }
 
-KO_API HRESULT Ko_ShareDicomPixelsWithFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
-{
-    if (!dataset || !path)
-        return Vu::SetError(E_INVALIDARG);
-    std::u16string text;
-    if (const HRESULT reached = Vu::Path::TextOf(path, text); FAILED(reached))
-        return reached;
-    Ko::Handle<Vu::Dicom::Dataset> own;
-    if (const HRESULT reached = Vu::Dicom::Dataset::From(dataset, own); FAILED(reached))
-        return reached;
-    return Vu::Guarded([&] {
-        constexpr uint32_t kPixelData = 0x7FE00010;
-        Vu::Dicom::Element* mine = own->FindElement(kPixelData);
-        if (!mine || mine->Value().type() != ko::dicom::value_type::fragments)
-            return S_OK;
-        ko::dicom::source_ref file = ko::dicom::mapped_source::open(text);
-        const Ko::Handle<Vu::Dicom::Dataset> stored = ko::dicom::read_dataset({file->data(), file->size()}, file);
-        const Vu::Dicom::Element* theirs = stored->FindElement(kPixelData);
-        // By their bytes alone: the element keeps its own VR (a file's
-        // writer may name words OW that came as OB).
-        if (theirs && theirs->Value().type() == ko::dicom::value_type::fragments) {
-            const auto ours = mine->Value().span<ko::dicom::fragment>();
-            const auto filed = theirs->Value().span<ko::dicom::fragment>();
-            // All of them or none: a value half in memory and half in the
-            // file would keep both alive for nothing.
-            bool same = ours.size() == filed.size();
-            for (size_t i = 0; same && i < ours.size(); ++i)
-                same = !ours[i].source() && filed[i].source() && ours[i].size() == filed[i].size() &&
-                       ours[i] == filed[i];
-            if (same)
-                for (size_t i = 0; i < ours.size(); ++i)
-                    mine->Value().fragment_at(i) = filed[i];
-        }
-        // The comparison read every page of the file's pixels.
-        file->release();
-        return S_OK;
-    });
-}
-
 KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** out)
 {
     if (!dataset || !out)

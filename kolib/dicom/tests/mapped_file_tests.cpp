@@ -315,56 +315,6 @@ TEST(MappedFiles, DecodingAHeldImagesFrameKeepsNoPagesOfItsFileResident)
     }
 }
 
-// A dataset received into memory and then written to a file comes to hold
-// its pixels through the file once asked, with the same values and none of
-// the file's pages resident; a file of other pixels, or of none, leaves the
-// dataset's own.
-TEST(MappedFiles, ADatasetWrittenToAFileSharesItsPixelsWithItOnlyWhereTheyAreTheSame)
-{
-    qm::test::TempFolder folder;
-    const std::string bytes = ImageBytes(kPixels);
-    Ko::Handle<Ko::Dicom::IDataset> received;
-    ASSERT_EQ(Ko_ReadDicomDataset(bytes.data(), static_cast<UINT>(bytes.size()), received.ReleaseAndGetAddressOf()),
-              S_OK);
-    ASSERT_EQ(PixelsOf(received.Get()).source(), nullptr);
-    const fs::path file = folder / "stored.dcm";
-    Ko::Path stored(file.string().c_str());
-    ASSERT_EQ(Ko_WriteDicomFile(received.Get(), stored.Get()), S_OK);
-    const std::string written = Slurp(file);
-
-    // Other pixels in the file (the same size), then a file without any:
-    // the dataset keeps its own.
-    std::string changed = bytes;
-    changed[changed.size() - 10] ^= 0x33;
-    Store(folder / "other.dcm", changed);
-    Ko::Path other((folder / "other.dcm").string().c_str());
-    EXPECT_EQ(Ko_ShareDicomPixelsWithFile(received.Get(), other.Get()), S_OK);
-    EXPECT_EQ(PixelsOf(received.Get()).source(), nullptr);
-    Bytes bare;
-    bare.Ex(0x00100010, "PN", "Doe^J ");
-    Store(folder / "bare.dcm", Part10("1.2.840.10008.1.2.1", bare.data));
-    Ko::Path none((folder / "bare.dcm").string().c_str());
-    EXPECT_EQ(Ko_ShareDicomPixelsWithFile(received.Get(), none.Get()), S_OK);
-    EXPECT_EQ(PixelsOf(received.Get()).source(), nullptr);
-    Ko::Path missing((folder / "missing.dcm").string().c_str());
-    EXPECT_NE(Ko_ShareDicomPixelsWithFile(received.Get(), missing.Get()), S_OK);
-    EXPECT_EQ(PixelsOf(received.Get()).source(), nullptr);
-
-    // The file it was written to: shared, the same values, nothing resident.
-    ASSERT_EQ(Ko_ShareDicomPixelsWithFile(received.Get(), stored.Get()), S_OK);
-    const ko::dicom::fragment& pixels = PixelsOf(received.Get());
-    ASSERT_NE(pixels.source(), nullptr);
-    EXPECT_LE(ResidentKibOfMappingAt(pixels.data()), 8);
-    EXPECT_EQ(pixels.size(), kPixels);
-    for (size_t i : {size_t{0}, size_t{777}, kPixels - 1})
-        EXPECT_EQ(pixels[i], static_cast<uint8_t>(i * 7)) << i;
-    // Written again, it gives the same file.
-    const fs::path again = folder / "again.dcm";
-    Ko::Path againPath(again.string().c_str());
-    ASSERT_EQ(Ko_WriteDicomFile(received.Get(), againPath.Get()), S_OK);
-    EXPECT_TRUE(Slurp(again) == written);
-}
-
 // The shortcut for one place of one file never passes off other bytes as
 // equal: another file of the same bytes is equal by its bytes, one of other
 // bytes (at the same place) is not, and the same place of a file rewritten

@@ -23,14 +23,6 @@ KO_API HRESULT Ko_ReadDicomFile(Ko::IPath* path, Ko::Dicom::IDataset** out);
 // what its file holds at the cost of the parse alone. A null sibling, or
 // one whose values are all in memory, reads the file.
 KO_API HRESULT Ko_ReadDicomFileBesides(Ko::IPath* path, Ko::Dicom::IDataset* sibling, Ko::Dicom::IDataset** out);
-// Makes the dataset's pixel data refer to the Part 10 file's bytes where the
-// file holds the same pixel data byte for byte, and frees the dataset's own
-// copy of them: for a dataset just written to the file that stays in memory
-// (an image shown after it was stored), whose pixels then live in the file's
-// cache rather than in the process. S_OK as well when the file holds other
-// pixels or none: the dataset then keeps its own. The values read the same
-// either way; no other thread may be reading the dataset meanwhile.
-KO_API HRESULT Ko_ShareDicomPixelsWithFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path);
 // Encodes the dataset as a Part 10 stream into a new buffer of exactly the
 // encoded size.
 KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** out);
