@@ -234,10 +234,14 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     }
 
     AnnounceImageStoreStep(image_store_step::kPatient, uid);
-    if (request.batch == nullptr || !request.batch->IsPatientRecorded(entry)) {
+    // Read before the lookup: a change by anyone after it moves the counter
+    // past this reading, and the run's next store looks the patient up again.
+    uint32_t patientsCounter = 0;
+    const BOOL counted = request.batch != nullptr && thePatientsDatabase.ReadChangeCounter(patientsCounter);
+    if (!counted || !request.batch->IsPatientRecorded(entry, patientsCounter)) {
         const BOOL recorded = thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
-        if (recorded && request.batch != nullptr)
-            request.batch->PatientRecorded(entry);
+        if (recorded && counted)
+            request.batch->PatientRecorded(entry, patientsCounter);
     }
 
     CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);

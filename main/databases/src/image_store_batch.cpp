@@ -78,14 +78,16 @@ void ImageStoreBatch::Stored(BOOL entryFlushCarried)
     m_flushCarried = m_flushCarried || entryFlushCarried;
 }
 
-BOOL ImageStoreBatch::IsPatientRecorded(const _KRMImageEntry& entry) const
+BOOL ImageStoreBatch::IsPatientRecorded(const _KRMImageEntry& entry, uint32_t patientsCounter) const
 {
-    return !m_recordedPatient.empty() && m_recordedPatient == PatientOf(entry);
+    return !m_recordedPatient.empty() && patientsCounter == m_recordedPatientsCounter &&
+           m_recordedPatient == PatientOf(entry);
 }
 
-void ImageStoreBatch::PatientRecorded(const _KRMImageEntry& entry)
+void ImageStoreBatch::PatientRecorded(const _KRMImageEntry& entry, uint32_t patientsCounterBeforeLookup)
 {
     m_recordedPatient = PatientOf(entry);
+    m_recordedPatientsCounter = patientsCounterBeforeLookup;
 }
 
 void ImageStoreBatch::Finish()

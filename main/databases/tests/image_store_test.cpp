@@ -221,6 +221,53 @@ TEST_F(ImageStoreTest, ARunOfStoresRecordsEachPatientItsImagesNameAndWhatALaterI
     EXPECT_EQ(patient("RUN-B", "BETA^BOB"), 0.0);   // found, without one
 }
 
+// A patient deleted while a run of stores goes on, by another workstation
+// on the same database or by this one, is recorded again by the run's next
+// image of that patient: the run leaves the record be only while nothing
+// changed the patients database since it last looked.
+TEST_F(ImageStoreTest, ARunOfStoresRecordsAPatientAgainThatWasDeletedAfterItsFirstImage)
+{
+    for (const bool otherWorkstation : {true, false}) {
+        SCOPED_TRACE(otherWorkstation ? "another workstation" : "this workstation");
+        const std::string id = otherWorkstation ? "RUN-C" : "RUN-D";
+        auto patientRecord = [&] {
+            _KRMPatientEntry wanted{};
+            SetPatientEntryFields(&wanted, id.c_str(), "GAMMA^GIL", 0, "", "", "", "");
+            return thePatientsDatabase.FindPatient(&wanted, nullptr);
+        };
+        ImageStoreBatch run;
+        auto store = [&](int image) {
+            ImageStoreRequest request;
+            request.dataset = MakeImage("7.10." + id + "." + std::to_string(image),
+                                        {{0x00100020, id.c_str()}, {0x00100010, "GAMMA^GIL"}});
+            request.batch = &run;
+            return database.StoreImage(request).Stored();
+        };
+        ASSERT_TRUE(store(1));
+        const LONG recorded = patientRecord();
+        ASSERT_NE(recorded, -1);
+        if (otherWorkstation) {
+            CKRMDatabasePatients other;
+            ASSERT_TRUE(other.OpenPath(thePatientsDatabase.GetPath()));
+            ASSERT_TRUE(other.DeletePatient(recorded));
+            other.Close();
+        } else {
+            ASSERT_TRUE(thePatientsDatabase.DeletePatient(recorded));
+        }
+        ASSERT_EQ(patientRecord(), -1);
+        ASSERT_TRUE(store(2));
+        EXPECT_NE(patientRecord(), -1);
+        // And left be again once recorded: the third image changes nothing.
+        uint32_t before = 0, after = 0;
+        ASSERT_TRUE(thePatientsDatabase.ReadChangeCounter(before));
+        ASSERT_TRUE(store(3));
+        ASSERT_TRUE(store(4));
+        ASSERT_TRUE(thePatientsDatabase.ReadChangeCounter(after));
+        EXPECT_EQ(after, before);
+        run.Finish();
+    }
+}
+
 // A run's note as a start-up finds it: each whole line of a usable image is
 // finished or undone; a line cut short by the kill, or naming a file outside
 // the images folder, is passed over; the note goes.

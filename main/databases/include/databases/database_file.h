@@ -92,6 +92,8 @@ public:
 
     LONG RefreshIndex();
     LONG GetRecordCount();
+    // See CDbyteFile::ReadChangeCounter.
+    BOOL ReadChangeCounter(uint32_t& counter) { return m_File.ReadChangeCounter(counter); }
 
     // The iteration: GetFirst on a cursor, then GetNext on it until FALSE.
     BOOL GetFirst(LONG& cursor);

@@ -166,6 +166,10 @@ public:
     LONG FindNextRecords(LONG& position, LONG most, const std::function<void(LONG, const void*)>& visit);
 
     BOOL IsModified(BOOL remember);
+    // The header's change counter as the file holds it now, which every
+    // change by any process steps: two equal readings mean no record
+    // changed in between. One positioned read, no lock.
+    BOOL ReadChangeCounter(uint32_t& counter) { return IsOpen() && ReadCounter(counter); }
     // Held by an owner across a lookup and the add that follows when nothing
     // was found, so that two workstations adding the same key at once add it
     // once. Other locks and reads go on meanwhile; only another find-or-add

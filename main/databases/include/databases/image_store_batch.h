@@ -48,9 +48,12 @@ public:
     // in the patients database already: a store whose entry names the
     // patient (ID, name, birth date, sex, other IDs, species, breed) that
     // the run's last recorded store named has nothing to add to the
-    // patient's record and leaves it be.
-    BOOL IsPatientRecorded(const _KRMImageEntry& entry) const;
-    void PatientRecorded(const _KRMImageEntry& entry);
+    // patient's record and leaves it be, as long as the patients database
+    // holds what that store left: its change counter (read before that
+    // store's lookup) has not moved since, so no process changed or
+    // deleted a patient in between.
+    BOOL IsPatientRecorded(const _KRMImageEntry& entry, uint32_t patientsCounter) const;
+    void PatientRecorded(const _KRMImageEntry& entry, uint32_t patientsCounterBeforeLookup);
 
     // The run is over: the note goes (at the next flush of the entries when
     // the last one's flush is still pending). Called by the destructor.
@@ -65,4 +68,5 @@ private:
     int m_descriptor = -1;
     BOOL m_flushCarried = FALSE;
     std::string m_recordedPatient;
+    uint32_t m_recordedPatientsCounter = 0;
 };
