@@ -1,6 +1,5 @@
 #include "databases/dbyte_change_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,10 +71,12 @@ void CDbyteChangeFile::UnlockFile() { m_locks.Unlock(m_lockKey); }
 
 BOOL CDbyteChangeFile::ReadWhole(std::vector<BYTE>& bytes)
 {
-    struct stat info {};
-    if (fstat(m_file, &info) != 0 || info.st_size < 0 || static_cast<uint64_t>(info.st_size) > kLockLength)
+    // The size alone (SizeOfOpenFile): a look at this file's times would
+    // make the database file's next flush write its inode too.
+    const int64_t size = qm::platform::SizeOfOpenFile(m_file);
+    if (size < 0 || static_cast<uint64_t>(size) > kLockLength)
         return FALSE;
-    bytes.assign(static_cast<size_t>(info.st_size), 0);
+    bytes.assign(static_cast<size_t>(size), 0);
     if (bytes.empty())
         return TRUE;
     if (_lseeki64(m_file, 0, SEEK_SET) != 0)
@@ -119,9 +120,9 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
     if (!LockFile(kWaitForever))
         return FALSE;
     BOOL ok = FALSE;
-    struct stat info {};
-    if (fstat(m_file, &info) == 0) {
-        const uint64_t length = static_cast<uint64_t>(info.st_size);
+    const int64_t size = qm::platform::SizeOfOpenFile(m_file);
+    if (size >= 0) {
+        const uint64_t length = static_cast<uint64_t>(size);
         if (recordNumber >= length) {
             // The bytes between the old end and n start at 1: a record that
             // appears there must read as changed to every other process.
@@ -166,12 +167,12 @@ BOOL CDbyteChangeFile::StepRun(uint32_t first, uint32_t count)
     if (!LockFile(kWaitForever))
         return FALSE;
     BOOL ok = FALSE;
-    struct stat info {};
-    if (fstat(m_file, &info) == 0) {
+    const int64_t size = qm::platform::SizeOfOpenFile(m_file);
+    if (size >= 0) {
         // As Step one byte after the other: a byte of the run that already
         // exists moves by one, a new one ends at 2 (1, then its own step),
         // and the bytes between the old end and the run start at 1.
-        const uint64_t length = static_cast<uint64_t>(info.st_size);
+        const uint64_t length = static_cast<uint64_t>(size);
         const uint64_t end = uint64_t{first} + count;
         const uint64_t from = std::min<uint64_t>(first, length);
         std::vector<BYTE> bytes(static_cast<size_t>(end - from), 1);

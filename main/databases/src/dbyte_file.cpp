@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -32,6 +33,15 @@ constexpr int kWaitStepMs = 1000;
 constexpr int kReplacedFileRetries = 10;
 // Sequential scans of the file read this many bytes at a time.
 constexpr uint64_t kScanChunkBytes = 256 * 1024;
+// An add into a hole of a pre-allocated block writes zeros over about this
+// much of the hole after its slot, in the same write (see LockHoleAfter).
+constexpr uint64_t kZeroFillBytes = 256 * 1024;
+// Repeated in one gathered write as often as a fill needs; only ever read.
+constexpr size_t kZeroPieceBytes = 64 * 1024;
+BYTE g_zeroPiece[kZeroPieceBytes];
+// Held over the filled bytes while they are written; a negative key, as
+// record numbers never are.
+constexpr int kZeroFillLockKey = -0x5A45524F;
 
 const char kNotOpened[] = "The database is not opened!";
 const char kInvalidRecord[] = "Invalid record number specified";
@@ -340,10 +350,10 @@ BOOL CDbyteFile::AllocateSlotBuffer()
 
 uint64_t CDbyteFile::FileSize() const
 {
-    struct stat info {};
-    if (m_file == COSPFileLocking::kNoHandle || fstat(m_file, &info) != 0 || info.st_size < 0)
-        return 0;
-    return static_cast<uint64_t>(info.st_size);
+    // The size alone (SizeOfOpenFile): the flush of each slot would else
+    // write the file's inode too on some systems.
+    const int64_t size = m_file == COSPFileLocking::kNoHandle ? -1 : qm::platform::SizeOfOpenFile(m_file);
+    return size < 0 ? 0 : static_cast<uint64_t>(size);
 }
 
 BOOL CDbyteFile::LockWithTimeout(uint64_t offset, uint64_t length, int key)
@@ -420,14 +430,17 @@ BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BO
     return whole;
 }
 
-// One flush per change, after the slot, the change file and the change
-// counter are all written: the counter and the change file only tell the
-// processes that are running which slots to read again (every process that
-// opens the file afterwards reads it whole), so a crash that keeps the slot
-// and loses either of them leaves nothing wrong behind, and the slot is on
-// the disk before the change is reported done.
-BOOL CDbyteFile::Commit()
+// One flush per change, made by the slot's own write where it could be
+// (WriteSlot), else here once the change counter has moved too: the counter
+// and the change file only tell the processes that are running which slots
+// to read again (every process that opens the file afterwards reads it
+// whole), so a crash that keeps the slot and loses either of them leaves
+// nothing wrong behind, and the slot is on the disk before the change is
+// reported done.
+BOOL CDbyteFile::Commit(BOOL slotOnDisk)
 {
+    if (slotOnDisk)
+        return TRUE;
     if (m_deferFlushes || m_carryFlushes) {
         m_flushPending = TRUE;
         ++m_pendingChanges;
@@ -460,6 +473,17 @@ BOOL Ext4KeepsJournal(dev_t device)
     return access(journal.c_str(), F_OK) == 0;
 }
 
+// The device of the open file, asked for without its times (see
+// SizeOfOpenFile for why a look at them costs the next flushes).
+BOOL DeviceOfOpenFile(int file, dev_t& device)
+{
+    struct statx own {};
+    if (statx(file, "", AT_EMPTY_PATH, STATX_INO, &own) != 0)
+        return FALSE;
+    device = makedev(own.stx_dev_major, own.stx_dev_minor);
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL CDbyteFile::CanCarryFlushes() const
@@ -468,23 +492,23 @@ BOOL CDbyteFile::CanCarryFlushes() const
     constexpr long kXfs = 0x58465342;
     constexpr long kTmpfs = 0x01021994;
     struct statfs info {};
-    struct stat own {};
-    if (!IsOpen() || fstatfs(m_file, &info) != 0 || fstat(m_file, &own) != 0)
+    dev_t device = 0;
+    if (!IsOpen() || fstatfs(m_file, &info) != 0 || !DeviceOfOpenFile(m_file, device))
         return FALSE;
-    if (m_carryDevice != own.st_dev) {
+    if (m_carryDevice != device) {
         const long type = static_cast<long>(info.f_type);
-        m_carryDevice = own.st_dev;
-        m_carryKnown = type == kXfs || type == kTmpfs || (type == kExt4 && Ext4KeepsJournal(own.st_dev));
+        m_carryDevice = device;
+        m_carryKnown = type == kXfs || type == kTmpfs || (type == kExt4 && Ext4KeepsJournal(device));
     }
     return m_carryKnown;
 }
 
 BOOL CDbyteFile::SharesFileSystemWith(const char* path) const
 {
-    struct stat own {};
+    dev_t own = 0;
     struct stat other {};
-    return IsOpen() && path != nullptr && fstat(m_file, &own) == 0 && stat(path, &other) == 0 &&
-           own.st_dev == other.st_dev;
+    return IsOpen() && path != nullptr && DeviceOfOpenFile(m_file, own) && stat(path, &other) == 0 &&
+           own == other.st_dev;
 }
 
 BOOL CDbyteFile::WriteBackPending()
@@ -520,18 +544,74 @@ void CDbyteFile::DeferFlushes(BOOL defer)
     }
 }
 
-BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot)
+BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot, BOOL& onDisk, uint64_t zerosAfter)
 {
     ForgetScanBuffer();
-    const BOOL written = WriteAt(m_file, SlotOffset(recordNumber), slot, m_slotSize);
+    // With an earlier change's flush still pending, the whole file's flush
+    // (Commit) makes both durable; the slot's own would leave that one out.
+    onDisk = !m_deferFlushes && !m_carryFlushes && !m_flushPending;
+    BOOL written = FALSE;
+    if (onDisk) {
+        std::vector<struct iovec> pieces;
+        pieces.reserve(1 + static_cast<size_t>(zerosAfter / kZeroPieceBytes) + 1);
+        pieces.push_back({const_cast<BYTE*>(slot), m_slotSize});
+        for (uint64_t left = zerosAfter; left > 0;) {
+            const size_t length = static_cast<size_t>(std::min<uint64_t>(left, kZeroPieceBytes));
+            pieces.push_back({g_zeroPiece, length});
+            left -= length;
+        }
+        written = qm::platform::WriteFileDataThrough(m_file, SlotOffset(recordNumber), pieces.data(),
+                                                     static_cast<int>(pieces.size())) == 0;
+        onDisk = written;
+    } else {
+        written = WriteAt(m_file, SlotOffset(recordNumber), slot, m_slotSize);
+        for (uint64_t at = SlotOffset(recordNumber) + m_slotSize, left = zerosAfter; written && left > 0;) {
+            const uint64_t length = std::min<uint64_t>(left, kZeroPieceBytes);
+            written = WriteAt(m_file, at, g_zeroPiece, length);
+            at += length;
+            left -= length;
+        }
+    }
     // The memory copy takes this object's own change at once, so that its
     // next read of the slot answers what it wrote, whether or not it asked
     // to be told of its own changes; the change file still makes every
     // other process reload the slot.
     if (written && CacheIsUsable() && SlotOffset(recordNumber) + m_slotSize <= m_cache.Memory().GetSize())
         m_cache.Memory().Write(SlotOffset(recordNumber), slot, m_slotSize);
-    // Flushed by the caller once the change counter has moved too (Commit).
     return written;
+}
+
+uint64_t CDbyteFile::LockHoleAfter(LONG recordNumber)
+{
+    // Only a write that goes to the disk by itself gains: a deferred one's
+    // blocks are given in the one flush of the whole run.
+    if (m_deferFlushes || m_carryFlushes || m_flushPending)
+        return 0;
+    const uint64_t slotEnd = SlotOffset(recordNumber) + m_slotSize;
+    const uint64_t size = std::min<uint64_t>(FileSize(), kSlotAreaEnd);
+    if (slotEnd >= size)
+        return 0;
+    const off_t hole = lseek(m_file, static_cast<off_t>(SlotOffset(recordNumber)), SEEK_HOLE);
+    if (hole < 0 || static_cast<uint64_t>(hole) >= slotEnd)
+        return 0;
+    const uint64_t fillSlots = std::max<uint64_t>(1, kZeroFillBytes / m_slotSize);
+    uint64_t fillEnd = std::min<uint64_t>(slotEnd + fillSlots * m_slotSize, size);
+    // Every writer of a slot holds its record lock (or its run's or block's
+    // lock) while it writes: under this lock no other one writes into these
+    // bytes, so what is a hole now is still one when the zeros land on it,
+    // and a record another process wrote here before is never overwritten.
+    if (!m_locks.LockRange(slotEnd, fillEnd - slotEnd, kZeroFillLockKey))
+        return 0;
+    const off_t data = lseek(m_file, static_cast<off_t>(slotEnd), SEEK_DATA);
+    if (data >= 0)
+        fillEnd = std::min<uint64_t>(fillEnd, static_cast<uint64_t>(data));
+    else if (errno != ENXIO)
+        fillEnd = slotEnd;
+    if (fillEnd <= slotEnd) {
+        m_locks.Unlock(kZeroFillLockKey);
+        return 0;
+    }
+    return fillEnd - slotEnd;
 }
 
 BOOL CDbyteFile::CacheIsUsable() const
@@ -653,12 +733,13 @@ BOOL CDbyteFile::WriteRecord(LONG recordNumber, const void* record, BOOL notifyS
     if (!LockWithTimeout(SlotOffset(recordNumber), m_slotSize, recordNumber))
         return FALSE;
     FillSlotBuffer(record, 0);
-    const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data());
+    BOOL onDisk = FALSE;
+    const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data(), onDisk);
     m_locks.Unlock(recordNumber);
     // Stepped even after a failed write: part of the slot may have changed.
     m_changeFile.Step(static_cast<uint32_t>(recordNumber));
     StepChangeCounter(notifySelf);
-    const BOOL flushed = Commit();
+    const BOOL flushed = Commit(onDisk);
     return written && flushed;
 }
 
@@ -677,12 +758,13 @@ BOOL CDbyteFile::DeleteRecord(LONG recordNumber, BOOL notifySelf)
     if (!LockWithTimeout(SlotOffset(recordNumber), m_slotSize, recordNumber))
         return FALSE;
     FillSlotBuffer(nullptr, kSlotFlagEmpty);
-    const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data());
+    BOOL onDisk = FALSE;
+    const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data(), onDisk);
     m_locks.Unlock(recordNumber);
     m_changeFile.Step(static_cast<uint32_t>(recordNumber));
     m_freeCandidates.insert(recordNumber);
     StepChangeCounter(notifySelf);
-    const BOOL flushed = Commit();
+    const BOOL flushed = Commit(onDisk);
     return written && flushed;
 }
 
@@ -714,7 +796,8 @@ BOOL CDbyteFile::ExtendBlock(LONG& firstSlot)
         return FALSE;
     }
     std::vector<BYTE> zeros(m_slotSize, 0);
-    if (!WriteSlot(static_cast<LONG>(last), zeros.data())) {
+    BOOL onDisk = FALSE;
+    if (!WriteSlot(static_cast<LONG>(last), zeros.data(), onDisk)) {
         m_locks.Unlock(key);
         return FALSE;
     }
@@ -723,7 +806,7 @@ BOOL CDbyteFile::ExtendBlock(LONG& firstSlot)
     m_changeFile.Step(static_cast<uint32_t>(last + 1));
     StepChangeCounter(FALSE);
     m_locks.Unlock(key);
-    if (!Commit())
+    if (!Commit(onDisk))
         return FALSE;
     firstSlot = static_cast<LONG>(first);
     return TRUE;
@@ -766,11 +849,21 @@ LONG CDbyteFile::AddRecord(const void* record, BOOL notifySelf)
     }
 
     FillSlotBuffer(record, 0);
-    const BOOL written = WriteSlot(claimed, m_slotBuffer.data());
+    // A slot in a hole (a pre-allocated block's slots are one until written)
+    // makes the file system give it a block, and the flush then writes the
+    // file's block map as well as the slot, every few adds; zeros written
+    // over the hole after it in the same write give the blocks of the next
+    // adds at once, so that those write their own pages alone. The zeros
+    // read as the empty slots the hole read as, and the file keeps its size.
+    const uint64_t zerosAfter = LockHoleAfter(claimed);
+    BOOL onDisk = FALSE;
+    const BOOL written = WriteSlot(claimed, m_slotBuffer.data(), onDisk, zerosAfter);
+    if (zerosAfter > 0)
+        m_locks.Unlock(kZeroFillLockKey);
     m_locks.Unlock(claimed);
     m_changeFile.Step(static_cast<uint32_t>(claimed));
     StepChangeCounter(notifySelf);
-    const BOOL flushed = Commit();
+    const BOOL flushed = Commit(onDisk);
     if (!written || !flushed) {
         SetError(kCannotAdd);
         return -1;
@@ -868,7 +961,7 @@ LONG CDbyteFile::AddRecords(const BYTE* records, LONG count, std::vector<LONG>& 
     if (stepped) {
         if (!deferred)
             m_flushPending = FALSE;
-        if (!Commit()) {
+        if (!Commit(FALSE)) {
             SetError(kCannotAdd);
             return 0;
         }

@@ -162,6 +162,19 @@ public:
         }
         return false;
     }
+    // The next line the child printed, without its end (false when it ended
+    // first).
+    bool ReadLine(std::string& line)
+    {
+        line.clear();
+        char c;
+        while (read(m_out, &c, 1) == 1) {
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+        return false;
+    }
     void Release()
     {
         const char newline = '\n';

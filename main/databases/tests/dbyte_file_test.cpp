@@ -1,15 +1,22 @@
 #include "databases/dbyte_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "database_test_support.h"
+#include "testsupport/page_cache.h"
 #include "utility/last_error.h"
 
 namespace dbyte_file_test {
@@ -681,6 +688,266 @@ TEST_F(DbyteFileTest, MissingDatabaseDropsAStaleChangeFile)
     CDbyteFile db;
     ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 1));
     EXPECT_EQ(ReadBytes(path + "Dbyte").size(), 0u);
+}
+
+
+// Records of the images database's size, as the child's adds make them: a
+// tag, the index of the add, zeros.
+constexpr uint32_t kImageRecordSize = 1032;
+constexpr uint32_t kImageSlotSize = kImageRecordSize + 4;
+
+std::vector<unsigned char> TaggedRecord(uint32_t tag, uint32_t index)
+{
+    std::vector<unsigned char> bytes(kImageRecordSize, 0);
+    std::memcpy(bytes.data(), &tag, 4);
+    std::memcpy(bytes.data() + 4, &index, 4);
+    return bytes;
+}
+
+// Every record a scan of the file finds, by number.
+std::map<LONG, std::vector<unsigned char>> ScanImageRecords(CDbyteFile& db)
+{
+    std::map<LONG, std::vector<unsigned char>> found;
+    std::vector<unsigned char> out(kImageRecordSize);
+    LONG position = db.FindFirstRecord();
+    LONG number = -1;
+    while (position >= 0 && db.FindNextRecord(position, out.data(), &number) == 1)
+        found[number] = out;
+    return found;
+}
+
+// The numbers of the slots the Python reader finds used, with the first
+// eight bytes of each record in hex (tag and index).
+std::map<LONG, std::string> PythonUsedSlots(const std::string& path)
+{
+    std::map<LONG, std::string> used;
+    std::istringstream lines(RunKrmdb("dump " + path));
+    std::string word;
+    while (lines >> word) {
+        if (word != "slot")
+            continue;
+        LONG number = -1;
+        std::string flags, flagValue, data, hex;
+        lines >> number >> flags >> flagValue >> data >> hex;
+        used[number] = hex.substr(0, 16);
+    }
+    return used;
+}
+
+std::string TagHex(const std::vector<unsigned char>& record)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (size_t i = 0; i < 8; ++i) {
+        hex += kDigits[record[i] >> 4];
+        hex += kDigits[record[i] & 0xF];
+    }
+    return hex;
+}
+
+// A process killed at any moment of its adds leaves every record whose add
+// had returned in its slot, whole, and at most the one add it was making
+// besides; the pre-allocated slots it had not reached (zeros written ahead
+// of its adds, or a hole) read as empty slots to every reader, and the next
+// add takes one of them.
+TEST_F(DbyteFileTest, AfterAKillEveryReturnedAddIsThereAndTheUnusedSlotsHoldNoRecord)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    constexpr uint32_t kTag = 7;
+    // Into a second block of 2500 slots.
+    constexpr size_t kReturned = 2600;
+    std::vector<LONG> numbers;
+    {
+        Child adder({"add-tell", path, std::to_string(kImageRecordSize), std::to_string(kTag)});
+        std::string line;
+        while (numbers.size() < kReturned && adder.ReadLine(line))
+            numbers.push_back(std::stol(line));
+        adder.Kill();
+        // The adds that returned while their numbers waited in the pipe.
+        while (adder.ReadLine(line))
+            numbers.push_back(std::stol(line));
+    }
+    ASSERT_GE(numbers.size(), kReturned);
+    const size_t returned = numbers.size();
+    std::map<LONG, std::vector<unsigned char>> found;
+    for (int mode : {1, 2}) {
+        CDbyteFile db;
+        ASSERT_TRUE(db.Open(path.c_str(), kImageRecordSize, mode));
+        found = ScanImageRecords(db);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            ASSERT_TRUE(found.count(numbers[i])) << "add " << i << " in slot " << numbers[i] << ", mode " << mode;
+            EXPECT_EQ(found[numbers[i]], TaggedRecord(kTag, static_cast<uint32_t>(i))) << numbers[i];
+        }
+        ASSERT_GE(found.size(), returned) << mode;
+        ASSERT_LE(found.size(), returned + 1) << mode;
+        for (const auto& [number, record] : found) {
+            if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+                EXPECT_EQ(record, TaggedRecord(kTag, static_cast<uint32_t>(returned)))
+                    << "slot " << number << ", mode " << mode;
+            }
+        }
+        EXPECT_GT(db.GetSlotCount(), static_cast<uint32_t>(found.rbegin()->first)) << mode;
+    }
+    std::map<LONG, std::string> expected;
+    for (const auto& [number, record] : found)
+        expected[number] = TagHex(record);
+    EXPECT_EQ(PythonUsedSlots(path), expected);
+
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), kImageRecordSize, 1));
+    db.SetPreallocation(TRUE, 0);
+    ASSERT_TRUE(db.IsModified(TRUE));
+    const LONG next = db.AddRecord(TaggedRecord(8, 0).data(), FALSE);
+    ASSERT_GE(next, 0);
+    EXPECT_EQ(found.count(next), 0u) << next;
+    std::map<LONG, std::vector<unsigned char>> after = ScanImageRecords(db);
+    EXPECT_EQ(after.size(), found.size() + 1);
+    EXPECT_EQ(after[next], TaggedRecord(8, 0));
+}
+
+// An add into a hole of a pre-allocated block writes zeros over some of the
+// hole after its slot in the same write, so that the following adds find
+// their disk blocks given. A record another writer put into the hole, or a
+// slot another process holds locked, is never written over; the block's
+// slots the adds have not come near stay a hole that takes no room.
+TEST_F(DbyteFileTest, AddsIntoAPreallocatedBlockKeepOtherWritersRecordsAndTheFarHole)
+{
+    QM_REQUIRE_PEER(qm::test::HavePython(), "python3");
+    const std::string path = Path();
+    CDbyteFile adder;
+    ASSERT_TRUE(adder.Open(path.c_str(), kImageRecordSize, 1));
+    adder.SetPreallocation(TRUE, 0);
+    adder.SetLockTimeout(0);
+    ASSERT_EQ(adder.AddRecord(TaggedRecord(1, 0).data(), FALSE), 0);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(static_cast<uint64_t>(info.st_size), 16 + 2500ULL * kImageSlotSize);
+    EXPECT_LT(static_cast<uint64_t>(info.st_blocks) * 512, 1ULL << 20) << "of a block of 2.6 MB";
+
+    const std::vector<LONG> others = {40, 300, 2000};
+    {
+        CDbyteFile other;
+        ASSERT_TRUE(other.Open(path.c_str(), kImageRecordSize, 1));
+        for (LONG n : others)
+            ASSERT_TRUE(other.WriteRecord(n, TaggedRecord(2, static_cast<uint32_t>(n)).data(), FALSE));
+    }
+    constexpr LONG kHeld = 700;
+    Child holder({"hold", path, std::to_string(kImageRecordSize), std::to_string(kHeld)});
+    ASSERT_TRUE(holder.WaitReady());
+    constexpr uint32_t kAdds = 2600;
+    std::map<LONG, uint32_t> added = {{0, 0}};
+    for (uint32_t i = 1; i < kAdds; ++i) {
+        const LONG n = adder.AddRecord(TaggedRecord(1, i).data(), FALSE);
+        ASSERT_GE(n, 0) << i;
+        ASSERT_TRUE(added.emplace(n, i).second) << "slot " << n << " used twice";
+    }
+    holder.Release();
+    EXPECT_EQ(holder.Wait(), 0);
+    for (LONG n : others)
+        EXPECT_EQ(added.count(n), 0u) << n;
+    EXPECT_EQ(added.count(kHeld), 0u);
+
+    CDbyteFile reader;
+    ASSERT_TRUE(reader.Open(path.c_str(), kImageRecordSize, 1));
+    std::map<LONG, std::vector<unsigned char>> found = ScanImageRecords(reader);
+    EXPECT_EQ(found.size(), kAdds + others.size());
+    for (const auto& [n, i] : added)
+        EXPECT_EQ(found[n], TaggedRecord(1, i)) << n;
+    for (LONG n : others)
+        EXPECT_EQ(found[n], TaggedRecord(2, static_cast<uint32_t>(n))) << n;
+    EXPECT_EQ(found.count(kHeld), 0u);
+    std::map<LONG, std::string> expected;
+    for (const auto& [number, record] : found)
+        expected[number] = TagHex(record);
+    EXPECT_EQ(PythonUsedSlots(path), expected);
+}
+
+// A folder on a disk, for what only a disk shows: where the system's
+// temporary folder is in memory, nothing is ever written to a disk there.
+class DiskFolder {
+public:
+    DiskFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qm-dbyte-disk-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            m_path = pattern;
+    }
+    ~DiskFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Each change returns with its slot written to the disk: none of the slot's
+// pages is left changed in memory for the system's write-back, once the
+// call has returned (a deferred change's once the deferral has ended).
+TEST_F(DbyteFileTest, EveryChangeReturnsWithItsSlotWrittenToTheDisk)
+{
+    DiskFolder folder;
+    ASSERT_FALSE(folder.Path().empty());
+    if (!qm::test::WritesToADisk(folder.Path()))
+        GTEST_SKIP() << "the temporary folder " << folder.Path() << " is in memory";
+    const std::string path = folder.Path() + "/Test.KRMDB";
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), kImageRecordSize, 1));
+    db.SetPreallocation(TRUE, 0);
+    const int watcher = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    if (!qm::test::CachedPagesOf(watcher, 0, 4096)) {
+        close(watcher);
+        GTEST_SKIP() << "the kernel cannot tell what its page cache holds (cachestat)";
+    }
+    // The header's page, which the change counter's step dirties again
+    // after every change, holds slots 0 to 3: the cases use later slots.
+    for (uint32_t i = 0; i < 4; ++i)
+        ASSERT_EQ(db.AddRecord(TaggedRecord(3, i).data(), FALSE), static_cast<LONG>(i));
+
+    struct Case {
+        const char* name;
+        std::function<std::vector<LONG>()> change;  // the slots changed
+    };
+    const Case cases[] = {
+        {"an add", [&] { return std::vector<LONG>{db.AddRecord(TaggedRecord(4, 0).data(), FALSE)}; }},
+        {"a write in place", [&] { return std::vector<LONG>{db.WriteRecord(4, TaggedRecord(4, 1).data(), FALSE) ? 4 : -1}; }},
+        {"a write into the hole", [&] { return std::vector<LONG>{db.WriteRecord(2000, TaggedRecord(4, 2).data(), FALSE) ? 2000 : -1}; }},
+        {"a delete", [&] { return std::vector<LONG>{db.DeleteRecord(4, FALSE) ? 4 : -1}; }},
+        {"a run of adds",
+         [&] {
+             std::vector<unsigned char> run;
+             for (uint32_t i = 0; i < 3; ++i) {
+                 const std::vector<unsigned char> record = TaggedRecord(5, i);
+                 run.insert(run.end(), record.begin(), record.end());
+             }
+             std::vector<LONG> numbers;
+             return db.AddRecords(run.data(), 3, numbers, FALSE) == 3 ? numbers : std::vector<LONG>{-1};
+         }},
+        {"an add in a deferral that has ended",
+         [&] {
+             db.DeferFlushes(TRUE);
+             const LONG n = db.AddRecord(TaggedRecord(6, 0).data(), FALSE);
+             db.DeferFlushes(FALSE);
+             return std::vector<LONG>{n};
+         }},
+    };
+    for (const Case& c : cases) {
+        for (LONG n : c.change()) {
+            ASSERT_GE(n, 4) << c.name;
+            const uint64_t offset = 16 + uint64_t(n) * kImageSlotSize;
+            const std::optional<qm::test::CachedPages> pages = qm::test::CachedPagesOf(watcher, offset, kImageSlotSize);
+            ASSERT_TRUE(pages) << c.name;
+            EXPECT_GT(pages->cached, 0u) << c.name << ", slot " << n;
+            EXPECT_EQ(pages->dirty, 0u) << c.name << ", slot " << n;
+            EXPECT_EQ(pages->writeback, 0u) << c.name << ", slot " << n;
+        }
+    }
+    close(watcher);
 }
 
 }  // namespace

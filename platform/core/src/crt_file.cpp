@@ -563,6 +563,63 @@ int qm::platform::CommitFileData(int handle)
     return 0;
 }
 
+int64_t qm::platform::SizeOfOpenFile(int handle)
+{
+    auto state = Find(handle);
+    if (!state)
+        return Fail(EBADF);
+    struct statx sized {};
+    if (statx(state->fd, "", AT_EMPTY_PATH, STATX_SIZE, &sized) == 0 && (sized.stx_mask & STATX_SIZE) != 0)
+        return static_cast<int64_t>(sized.stx_size);
+    struct stat info {};
+    if (fstat(state->fd, &info) != 0)
+        return Fail(errno);
+    return static_cast<int64_t>(info.st_size);
+}
+
+int qm::platform::WriteFileDataThrough(int handle, uint64_t offset, const struct iovec* pieces, int count)
+{
+    auto state = Find(handle);
+    if (!state)
+        return Fail(EBADF);
+    if (count < 0 || (count > 0 && pieces == nullptr))
+        return Fail(EINVAL);
+    std::vector<struct iovec> left(pieces, pieces + count);
+    left.erase(std::remove_if(left.begin(), left.end(), [](const struct iovec& v) { return v.iov_len == 0; }),
+               left.end());
+    std::lock_guard<std::mutex> guard(state->lock);
+    // RWF_DSYNC flushes the range written alone (O_DSYNC for this one
+    // call); a kernel or file system that refuses the flag gets the write
+    // and then the whole file's data flush.
+    bool flushEach = true;
+    size_t first = 0;
+    while (first < left.size()) {
+        const int pieceCount = static_cast<int>(std::min<size_t>(left.size() - first, IOV_MAX));
+        ssize_t put = flushEach ? pwritev2(state->fd, left.data() + first, pieceCount, static_cast<off_t>(offset),
+                                           RWF_DSYNC)
+                                : pwritev(state->fd, left.data() + first, pieceCount, static_cast<off_t>(offset));
+        if (put == -1 && errno == EINTR)
+            continue;
+        if (put == -1 && flushEach && (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)) {
+            flushEach = false;
+            continue;
+        }
+        if (put <= 0)
+            return Fail(put == 0 ? EIO : errno);
+        offset += static_cast<uint64_t>(put);
+        size_t done = static_cast<size_t>(put);
+        while (first < left.size() && done >= left[first].iov_len)
+            done -= left[first++].iov_len;
+        if (done > 0) {
+            left[first].iov_base = static_cast<char*>(left[first].iov_base) + done;
+            left[first].iov_len -= done;
+        }
+    }
+    if (!flushEach && fdatasync(state->fd) == -1)
+        return Fail(errno == EINVAL ? EBADF : errno);
+    return 0;
+}
+
 int _commit(int handle)
 {
     auto state = Find(handle);

@@ -97,6 +97,39 @@ TEST_F(CrtFileTest, CommitFileDataFlushesAWrittenFileAndRefusesABadHandle)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
+// The write through to the disk puts its pieces one after the other at the
+// offset, empty ones included, without moving the handle's position; the
+// size is the file's as written. An unknown handle fails as every call on
+// one does.
+TEST_F(CrtFileTest, WriteFileDataThroughPutsItsPiecesAtTheOffsetAndTheSizeFollows)
+{
+    WriteRaw("0123456789");
+    const int h = _sopen(m_path.c_str(), _O_RDWR | _O_BINARY, _SH_DENYNO);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(qm::platform::SizeOfOpenFile(h), 10);
+    ASSERT_EQ(_lseek(h, 2, SEEK_SET), 2);
+    char ab[] = "ab";
+    char nothing[] = "";
+    char cde[] = "cde";
+    struct iovec pieces[] = {{ab, 2}, {nothing, 0}, {cde, 3}};
+    EXPECT_EQ(qm::platform::WriteFileDataThrough(h, 3, pieces, 3), 0);
+    EXPECT_EQ(_tell(h), 2);
+    EXPECT_EQ(ReadRaw(), "012abcde89");
+    // Past the end: the file grows to the last piece's end.
+    EXPECT_EQ(qm::platform::WriteFileDataThrough(h, 12, pieces, 1), 0);
+    EXPECT_EQ(qm::platform::SizeOfOpenFile(h), 14);
+    EXPECT_EQ(ReadRaw(), std::string("012abcde89\0\0ab", 14));
+    EXPECT_EQ(qm::platform::WriteFileDataThrough(h, 0, nullptr, 0), 0);
+    EXPECT_EQ(_close(h), 0);
+    errno = 0;
+    EXPECT_EQ(qm::platform::WriteFileDataThrough(h, 0, pieces, 1), -1);
+    EXPECT_EQ(errno, EBADF);
+    errno = 0;
+    EXPECT_EQ(qm::platform::SizeOfOpenFile(h), -1);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
 TEST_F(CrtFileTest, FailuresSetErrnoAndLastError)
 {
     struct Case {

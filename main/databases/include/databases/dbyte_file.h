@@ -220,7 +220,19 @@ private:
     BOOL AllocateSlotBuffer();
     BOOL LockWithTimeout(uint64_t offset, uint64_t length, int key);
     BOOL ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BOOL* reachedEnd = nullptr);
-    BOOL WriteSlot(LONG recordNumber, const BYTE* slot);
+    // Writes the slot, and `zerosAfter` zero bytes after it in the same
+    // write. Unless flushes are deferred, carried or already pending, the
+    // write returns with the slot on the disk, its own pages alone (the
+    // change counter's page, stepped at every change, is left to the
+    // system's write-back), and onDisk is TRUE; else Commit flushes or
+    // leaves the flush pending.
+    BOOL WriteSlot(LONG recordNumber, const BYTE* slot, BOOL& onDisk, uint64_t zerosAfter = 0);
+    // The bytes of a hole of the file that follow slot n (claimed, under
+    // its lock), up to kZeroFillBytes and never past the file's end or into
+    // data, held under the zero-fill lock for the add to write zeros over;
+    // 0 (and no lock) when the slot does not lie in a hole, the add's write
+    // will not reach the disk by itself, or the range is locked by another.
+    uint64_t LockHoleAfter(LONG recordNumber);
     BOOL ReadSlot(LONG recordNumber, BOOL locked, void* destination, BOOL* isEmpty);
     BOOL IsSlotEmpty(const BYTE* slot) const;
     BOOL StepChangeCounter(BOOL notifySelf);
@@ -283,5 +295,7 @@ private:
     // Changes left pending, and how many of them the last write-back sent.
     uint64_t m_pendingChanges = 0;
     uint64_t m_writtenBackChanges = 0;
-    BOOL Commit();
+    // Completes a change whose slot was written: nothing when the write took
+    // it to the disk itself, else the flush, or leaves it pending.
+    BOOL Commit(BOOL slotOnDisk);
 };

@@ -2,6 +2,10 @@
 //   add PATH RECORDSIZE COUNT TAG       adds COUNT records with pre-allocation;
 //                                       record i holds TAG and i
 //   add-runs PATH RECORDSIZE COUNT TAG RUN  the same, RUN records an add
+//   add-tell PATH RECORDSIZE TAG        adds records with pre-allocation
+//                                       until killed, record i holding TAG
+//                                       and i, and prints each number used
+//                                       once its add returned
 //   hold PATH RECORDSIZE RECORD         locks the slot of RECORD, prints
 //                                       "ready", then waits for a line on stdin
 //   open PATH RECORDSIZE                opens, prints "ready", waits for stdin
@@ -280,6 +284,22 @@ int main(int argc, char** argv)
                 return Failed("add");
         }
         return 0;
+    }
+    if (command == "add-tell" && argc >= 5) {
+        if (!file.Open(path, recordSize, 1))
+            return Failed("open");
+        file.SetPreallocation(TRUE, 0);
+        const uint32_t tag = static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10));
+        std::vector<unsigned char> record(recordSize, 0);
+        for (uint32_t index = 0;; ++index) {
+            std::memcpy(record.data(), &tag, 4);
+            std::memcpy(record.data() + 4, &index, 4);
+            const LONG number = file.AddRecord(record.data(), FALSE);
+            if (number < 0)
+                return Failed("add");
+            std::printf("%ld\n", static_cast<long>(number));
+            std::fflush(stdout);
+        }
     }
     if (command == "add-runs" && argc >= 7) {
         // As "add", a run of records at a time.

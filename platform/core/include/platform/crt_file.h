@@ -7,6 +7,8 @@
 // ERROR_SHARING_VIOLATION.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstdint>
 
 #include "platform/win_types.h"
@@ -78,5 +80,23 @@ uint64_t HandleOpenSerial(int handle);
 // size) reach the disk, not its times: a file written in place, as a record
 // file is, then costs one write to the disk per flush instead of two.
 int CommitFileData(int handle);
+
+// The size of the open file behind the handle, or -1. Only the size is
+// asked for, never the times: where a file system stamps changes finely once
+// their times were looked at (Linux 6.13 on), such a look makes the next
+// change take a finely grained time, which moves the times of the next
+// change of every file on; and ext4 without a journal writes a file's inode
+// at each flush after its times moved, a second write to the disk for each
+// record a database flushes.
+int64_t SizeOfOpenFile(int handle);
+
+// Writes the pieces one after the other from the offset of a binary handle
+// and returns once they are on the disk together with what reading them back
+// needs (the file's size, the blocks a hole got), as CommitFileData would
+// leave them, but without the file's other unflushed changes: a record
+// written in place then costs the flush of its own pages, not of every page
+// another write dirtied meanwhile. The handle's position does not move. 0,
+// or -1 when any byte could not be written or flushed.
+int WriteFileDataThrough(int handle, uint64_t offset, const struct iovec* pieces, int count);
 
 }  // namespace qm::platform
