@@ -6,7 +6,8 @@
 //    item per image, each file rewritten and its entry updated); the peer is
 //    DCMTK (what dcmodify does, in a module loaded here) setting the same
 //    attributes in copies of the same files and saving them;
-//  - the study query of the dialog over 100,000 entries (a patient name
+//  - the study query of the dialog over 100,000 entries (or each count
+//    given; a clinic holds 100,000 to a million) (a patient name
 //    pattern, the study rows with their return keys): ours is
 //    QueryStudyFromDataset into a result map, which holds every matching
 //    image under its study and series; the peer is the sqlite3 C API over
@@ -20,7 +21,7 @@
 // seen all the same, see bench_image_database). The folder
 // is in memory by default, so that the figures are of the work, not of the
 // disk's flushes (ours flushes each file and entry, DCMTK's saves do not).
-//   bench_data_correction [folder (default /dev/shm, else /tmp)]
+//   bench_data_correction [folder (default /dev/shm, else /tmp)] [entries ...]
 #include <dlfcn.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ namespace fs = std::filesystem;
 
 constexpr int kMergedImages = 500;
 constexpr int kSeries = 5;
-constexpr int kEntries = 100000;
+constexpr int kDefaultEntries = 100000;
 constexpr int kImagesPerStudy = 5;
 constexpr int kStudiesPerPatient = 10;
 const char* const kMergeStudy = "1.2.826.0.1.3680043.2.1143.79.1";
@@ -198,7 +199,7 @@ void Exec(sqlite3* db, const char* sql)
 }
 
 // The peer's rows: the same entries' study-level columns.
-sqlite3* MakePeerTable(const fs::path& folder)
+sqlite3* MakePeerTable(const fs::path& folder, int entries)
 {
     sqlite3* db = nullptr;
     fs::remove(folder / "entries.sqlite");
@@ -210,7 +211,7 @@ sqlite3* MakePeerTable(const fs::path& folder)
     Exec(db, "begin");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "insert into images values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < entries; ++i) {
         const _KRMImageEntry e = MakeEntry(i);
         const char* texts[] = {e.sopInstanceUid, e.studyInstanceUid, e.seriesInstanceUid, e.patientId, e.patientName,
                                e.patientSex};
@@ -229,6 +230,170 @@ sqlite3* MakePeerTable(const fs::path& folder)
     sqlite3_finalize(insert);
     Exec(db, "commit");
     return db;
+}
+
+// A study row as a program over sqlite3 filling the dialog keeps it to show
+// it: the texts copied out of the statement, which reuses its own.
+struct PeerStudyRow {
+    std::string studyUid, patientId, patientName, sex, modalities, accession, studyId, description;
+    double birth = 0, studyDate = 0;
+};
+
+std::string ColumnText(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    return text ? std::string(reinterpret_cast<const char*>(text),
+                              static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string();
+}
+
+// What the dialog shows of a kept row, as StudyRowBytes reads ours.
+size_t PeerRowBytes(const PeerStudyRow& row)
+{
+    return row.studyUid.size() + row.patientId.size() + row.patientName.size() + row.sex.size() +
+           row.modalities.size() + row.accession.size() + row.studyId.size() + row.description.size() +
+           (row.birth != 0) + (row.studyDate != 0);
+}
+
+// The study query over that many entries, each side's figures printed; the
+// process's peak over the steps is raised to theirs.
+void RunStudyQuery(const fs::path& base, int entries, long& processPeak)
+{
+    MountFresh(base / "query-db");
+    for (int i = 0; i < entries; ++i) {
+        const _KRMImageEntry entry = MakeEntry(i);
+        if (!theImageDatabase.AddImageEntry(&entry))
+            Fail("add entry", OSPLastError);
+    }
+    const Ko::Dicom::Dataset keys = StudyQueryKeys();
+    size_t ourStudies = 0;
+    size_t ourImages = 0;
+    // Each side's peak over what was resident before its query.
+    ResetPeakMemory();
+    const long ourBase = PeakKibSinceReset();
+    size_t ourRowBytes = 0;
+    const double ourQuery = BestMs([&] {
+        QueryResultsMap map;
+        theImageDatabase.QueryStudyFromDataset(keys, &map, nullptr, theConfiguration.m_useFastDatabaseSearching,
+                                               nullptr);
+        ourStudies = map.m_studies.size();
+        ourImages = 0;
+        ourRowBytes = 0;
+        for (const auto& study : map.m_studies) {
+            ourImages += static_cast<size_t>(CountStudyImages(study.get()));
+            ourRowBytes += StudyRowBytes(study->m_dataset);
+        }
+    });
+    const long ourQueryPeak = PeakKibSinceReset() - ourBase;
+    sqlite3* db = MakePeerTable(base, entries);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select study, patient_id, patient_name, sex, birth, min(study_date), "
+                       "group_concat(distinct modality), accession, study_id, description from images "
+                       "where patient_name glob 'SMITH^*' group by study",
+                       -1, &query, nullptr);
+    // The study rows kept, as the dialog keeps ours to show them, and let go
+    // of at the end as our tree is.
+    size_t peerStudies = 0;
+    ResetPeakMemory();
+    const long peerBase = PeakKibSinceReset();
+    size_t peerRowBytes = 0;
+    const double peerQuery = BestMs([&] {
+        std::vector<PeerStudyRow> rows;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            PeerStudyRow& row = rows.emplace_back();
+            row.studyUid = ColumnText(query, 0);
+            row.patientId = ColumnText(query, 1);
+            row.patientName = ColumnText(query, 2);
+            row.sex = ColumnText(query, 3);
+            row.birth = sqlite3_column_double(query, 4);
+            row.studyDate = sqlite3_column_double(query, 5);
+            row.modalities = ColumnText(query, 6);
+            row.accession = ColumnText(query, 7);
+            row.studyId = ColumnText(query, 8);
+            row.description = ColumnText(query, 9);
+        }
+        sqlite3_reset(query);
+        peerStudies = rows.size();
+        peerRowBytes = 0;
+        for (const PeerStudyRow& row : rows)
+            peerRowBytes += PeerRowBytes(row);
+    });
+    const long peerQueryPeak = PeakKibSinceReset() - peerBase;
+    // The same rows read and let go of at once, as measured before.
+    size_t readStudies = 0;
+    ResetPeakMemory();
+    const long readBase = PeakKibSinceReset();
+    size_t readRowBytes = 0;
+    const double peerRead = BestMs([&] {
+        readStudies = 0;
+        readRowBytes = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            ++readStudies;
+            for (int c = 0; c < 10; ++c) {
+                if (c == 4 || c == 5) {
+                    readRowBytes += sqlite3_column_double(query, c) != 0;
+                    continue;
+                }
+                sqlite3_column_text(query, c);
+                readRowBytes += static_cast<size_t>(sqlite3_column_bytes(query, c));
+            }
+        }
+        sqlite3_reset(query);
+    });
+    const long readPeak = PeakKibSinceReset() - readBase;
+    sqlite3_finalize(query);
+    // The same matches as ours: each matching image's row, every column read.
+    sqlite3_stmt* images = nullptr;
+    sqlite3_prepare_v2(db,
+                       "select sop, series, study, patient_id, patient_name, sex, birth, study_date, modality, "
+                       "accession, study_id, description from images where patient_name glob 'SMITH^*' "
+                       "order by study, series",
+                       -1, &images, nullptr);
+    size_t peerImages = 0, peerImageStudies = 0, peerBytes = 0;
+    ResetPeakMemory();
+    const long peerImagesBase = PeakKibSinceReset();
+    const double peerImagesQuery = BestMs([&] {
+        peerImages = peerImageStudies = 0;
+        std::string lastStudy;
+        while (sqlite3_step(images) == SQLITE_ROW) {
+            ++peerImages;
+            for (int c = 0; c < 12; ++c) {
+                if (c == 6 || c == 7) {
+                    peerBytes += sqlite3_column_double(images, c) != 0;
+                    continue;
+                }
+                const unsigned char* text = sqlite3_column_text(images, c);
+                peerBytes += static_cast<size_t>(sqlite3_column_bytes(images, c));
+                if (c == 2 && text && lastStudy != reinterpret_cast<const char*>(text)) {
+                    lastStudy = reinterpret_cast<const char*>(text);
+                    ++peerImageStudies;
+                }
+            }
+        }
+        sqlite3_reset(images);
+    });
+    const long peerImagesPeak = PeakKibSinceReset() - peerImagesBase;
+    sqlite3_finalize(images);
+    sqlite3_close(db);
+    if (ourStudies != peerStudies || ourStudies == 0)
+        Fail("the study counts differ", (std::to_string(ourStudies) + " / " + std::to_string(peerStudies)).c_str());
+    if (readStudies != peerStudies || ourRowBytes == 0 || peerRowBytes == 0 || readRowBytes != peerRowBytes)
+        Fail("a side read no study rows, or the peer's two reads differ");
+    std::printf("study query, %d entries (%zu studies)  ours %9.2f ms  peer (sqlite3, rows kept) %9.2f ms  "
+                "ratio %.2f\n",
+                entries, ourStudies, ourQuery, peerQuery, ourQuery / peerQuery);
+    std::printf("  the peer's rows read and let go of at once %9.2f ms  ratio %.2f\n", peerRead, ourQuery / peerRead);
+    std::printf("  peak memory of the study query: ours %.1f MiB, peer %.1f MiB (rows let go of at once %.1f MiB)\n",
+                static_cast<double>(ourQueryPeak) / 1024.0, static_cast<double>(peerQueryPeak) / 1024.0,
+                static_cast<double>(readPeak) / 1024.0);
+    if (ourImages != peerImages || ourStudies != peerImageStudies || peerBytes == 0)
+        Fail("the image counts differ", (std::to_string(ourImages) + " / " + std::to_string(peerImages)).c_str());
+    std::printf("  the same matches, %zu image rows  ours %9.2f ms  peer (sqlite3) %9.2f ms  ratio %.2f\n",
+                peerImages, ourQuery, peerImagesQuery, ourQuery / peerImagesQuery);
+    std::printf("  peak memory of the image rows: peer %.1f MiB\n", static_cast<double>(peerImagesPeak) / 1024.0);
+    processPeak = std::max({processPeak, ourBase + ourQueryPeak, peerBase + peerQueryPeak, readBase + readPeak,
+                            peerImagesBase + peerImagesPeak});
 }
 
 }  // namespace
@@ -298,112 +463,20 @@ int main(int argc, char** argv)
                 static_cast<double>(ourPeak - ourMergeBase) / 1024.0,
                 static_cast<double>(peerPeak - peerMergeBase) / 1024.0);
 
-    // The study query.
-    MountFresh(base / "query-db");
-    for (int i = 0; i < kEntries; ++i) {
-        const _KRMImageEntry entry = MakeEntry(i);
-        if (!theImageDatabase.AddImageEntry(&entry))
-            Fail("add entry", OSPLastError);
+    long processPeak = std::max(ourPeak, peerPeak);
+    const std::vector<int> counts = [&] {
+        std::vector<int> given;
+        for (int i = 2; i < argc; ++i)
+            given.push_back(std::atoi(argv[i]));
+        return given.empty() ? std::vector<int>{kDefaultEntries} : given;
+    }();
+    for (int entries : counts) {
+        if (entries <= 0)
+            Fail("not a count of entries:", std::to_string(entries).c_str());
+        RunStudyQuery(base, entries, processPeak);
     }
-    const Ko::Dicom::Dataset keys = StudyQueryKeys();
-    size_t ourStudies = 0;
-    size_t ourImages = 0;
-    // Each side's peak over what was resident before its query.
-    ResetPeakMemory();
-    const long ourBase = PeakKibSinceReset();
-    size_t ourRowBytes = 0;
-    const double ourQuery = BestMs([&] {
-        QueryResultsMap map;
-        theImageDatabase.QueryStudyFromDataset(keys, &map, nullptr, theConfiguration.m_useFastDatabaseSearching,
-                                               nullptr);
-        ourStudies = map.m_studies.size();
-        ourImages = 0;
-        ourRowBytes = 0;
-        for (const auto& study : map.m_studies) {
-            ourImages += static_cast<size_t>(CountStudyImages(study.get()));
-            ourRowBytes += StudyRowBytes(study->m_dataset);
-        }
-    });
-    const long ourQueryPeak = PeakKibSinceReset() - ourBase;
-    sqlite3* db = MakePeerTable(base);
-    sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select study, patient_id, patient_name, sex, birth, min(study_date), "
-                       "group_concat(distinct modality), accession, study_id, description from images "
-                       "where patient_name glob 'SMITH^*' group by study",
-                       -1, &query, nullptr);
-    size_t peerStudies = 0;
-    ResetPeakMemory();
-    const long peerBase = PeakKibSinceReset();
-    size_t peerRowBytes = 0;
-    const double peerQuery = BestMs([&] {
-        peerStudies = 0;
-        peerRowBytes = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) {
-            ++peerStudies;
-            for (int c = 0; c < 10; ++c) {
-                if (c == 4 || c == 5) {
-                    peerRowBytes += sqlite3_column_double(query, c) != 0;
-                    continue;
-                }
-                sqlite3_column_text(query, c);
-                peerRowBytes += static_cast<size_t>(sqlite3_column_bytes(query, c));
-            }
-        }
-        sqlite3_reset(query);
-    });
-    const long peerQueryPeak = PeakKibSinceReset() - peerBase;
-    sqlite3_finalize(query);
-    // The same matches as ours: each matching image's row, every column read.
-    sqlite3_stmt* images = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select sop, series, study, patient_id, patient_name, sex, birth, study_date, modality, "
-                       "accession, study_id, description from images where patient_name glob 'SMITH^*' "
-                       "order by study, series",
-                       -1, &images, nullptr);
-    size_t peerImages = 0, peerImageStudies = 0, peerBytes = 0;
-    ResetPeakMemory();
-    const long peerImagesBase = PeakKibSinceReset();
-    const double peerImagesQuery = BestMs([&] {
-        peerImages = peerImageStudies = 0;
-        std::string lastStudy;
-        while (sqlite3_step(images) == SQLITE_ROW) {
-            ++peerImages;
-            for (int c = 0; c < 12; ++c) {
-                if (c == 6 || c == 7) {
-                    peerBytes += sqlite3_column_double(images, c) != 0;
-                    continue;
-                }
-                const unsigned char* text = sqlite3_column_text(images, c);
-                peerBytes += static_cast<size_t>(sqlite3_column_bytes(images, c));
-                if (c == 2 && text && lastStudy != reinterpret_cast<const char*>(text)) {
-                    lastStudy = reinterpret_cast<const char*>(text);
-                    ++peerImageStudies;
-                }
-            }
-        }
-        sqlite3_reset(images);
-    });
-    const long peerImagesPeak = PeakKibSinceReset() - peerImagesBase;
-    sqlite3_finalize(images);
-    sqlite3_close(db);
-    if (ourStudies != peerStudies || ourStudies == 0)
-        Fail("the study counts differ", (std::to_string(ourStudies) + " / " + std::to_string(peerStudies)).c_str());
-    if (ourRowBytes == 0 || peerRowBytes == 0)
-        Fail("a side read no study rows");
-    std::printf("study query, %d entries (%zu studies)  ours %9.2f ms  peer (sqlite3) %9.2f ms  ratio %.2f\n", kEntries,
-                ourStudies, ourQuery, peerQuery, ourQuery / peerQuery);
-    std::printf("  peak memory of the study query: ours %.1f MiB, peer %.1f MiB\n",
-                static_cast<double>(ourQueryPeak) / 1024.0, static_cast<double>(peerQueryPeak) / 1024.0);
-    if (ourImages != peerImages || ourStudies != peerImageStudies || peerBytes == 0)
-        Fail("the image counts differ", (std::to_string(ourImages) + " / " + std::to_string(peerImages)).c_str());
-    std::printf("  the same matches, %zu image rows  ours %9.2f ms  peer (sqlite3) %9.2f ms  ratio %.2f\n",
-                peerImages, ourQuery, peerImagesQuery, ourQuery / peerImagesQuery);
-    std::printf("  peak memory of the image rows: peer %.1f MiB\n", static_cast<double>(peerImagesPeak) / 1024.0);
     // Each reset starts the process's own mark again: its peak is the
     // highest of the steps'.
-    const long processPeak = std::max(
-        {ourPeak, peerPeak, ourBase + ourQueryPeak, peerBase + peerQueryPeak, peerImagesBase + peerImagesPeak});
     std::printf("peak memory: %.1f MiB\n", static_cast<double>(processPeak) / 1024.0);
     fs::remove_all(base);
     return 0;

@@ -105,6 +105,7 @@ public:
     CString GetSeriesUid() const override { return m_entry.Field(QM_ENTRY_FIELD(seriesInstanceUid)); }
     CString GetSopInstanceUid() const override { return m_entry.Field(QM_ENTRY_FIELD(sopInstanceUid)); }
     Ko::Dicom::Dataset MakeDataset() const override;
+    Ko::Dicom::Dataset MakeDatasetAt(const uint32_t* tags, size_t count) const override;
     BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const override;
 
     CString GetElementText(uint32_t tag, const char* separator) const override;
@@ -201,6 +202,14 @@ Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
     m_entry.Expand(entry);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
     return m_shared.builder.Build(entry);
+}
+
+Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDatasetAt(const uint32_t* tags, size_t count) const
+{
+    _KRMImageEntry entry;
+    m_entry.Expand(entry);
+    const std::lock_guard<std::mutex> hold(m_shared.lock);
+    return m_shared.builder.BuildAt(entry, tags, count);
 }
 
 BOOL CDeferredEntryAnswer::SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
@@ -581,6 +584,112 @@ BOOL CImageEntryDatasetBuilder::MakesDatasetWithoutLevel(const _KRMImageEntry& e
         return FALSE;
     const Ko::Dicom::Dataset& original = PreparedFor(sopClass);
     return !!original && !original.Contains(0x00080052);
+}
+
+Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entry, const uint32_t* tags, size_t count)
+{
+    const Ko::Dicom::Dataset none(nullptr);
+    const auto holdsText = [](const auto& field) { return field[0] != 0 && !KRMFieldText(field).IsEmpty(); };
+    if (tags == nullptr || holdsText(entry.speciesDescription) || holdsText(entry.breedDescription) ||
+        entry.permanentTeeth != 0 || entry.deciduousTeeth != 0)
+        return none;
+    Kind* kind = nullptr;
+    for (Kind& known : m_kinds)
+        if (std::memcmp(known.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid)) == 0 &&
+            std::memcmp(known.modality, entry.modality, sizeof(entry.modality)) == 0) {
+            kind = &known;
+            break;
+        }
+    Kind met;
+    if (kind == nullptr) {
+        std::memcpy(met.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid));
+        std::memcpy(met.modality, entry.modality, sizeof(entry.modality));
+        met.sopClass = EntryClassUid(entry);
+        if (!met.sopClass.IsEmpty())
+            met.prepared = PreparedFor(met.sopClass);
+        for (UINT i = 0; !!met.prepared && i < met.prepared.GetCount() && !met.hasItems; ++i) {
+            const Ko::Dicom::Element element = met.prepared.GetAt(i);
+            met.hasItems = element.GetVR() == qm::dicom::kVrSQ && element.GetCount() > 0;
+        }
+        if (m_kinds.size() < kKindsKept) {
+            m_kinds.push_back(met);
+            kind = &m_kinds.back();
+        } else {
+            kind = &met;
+        }
+    }
+    const CString& sopClass = kind->sopClass;
+    const Ko::Dicom::Dataset& original = kind->prepared;
+    if (sopClass.IsEmpty() || !original || kind->hasItems)
+        return none;
+    const Ko::Dicom::Dataset part;
+    if (!part)
+        return none;
+    // Every field sets its own elements alone, on what the class's dataset
+    // holds there: each tag asked for is set as Build sets it, on a copy of
+    // the class's element (a date with its time). The element of a tag
+    // depends on the bytes of the field that sets it alone, and the entries
+    // of one query share many of them (a patient's, a study's): the last
+    // one made of each tag is copied while they are the same.
+    const std::array<EntryDate, 5> dates = DatesOf(entry);
+    const auto startFrom = [&](uint32_t tag) {
+        const Ko::Dicom::Element element = original.GetElement(tag);
+        if (element.Get() != nullptr)
+            part.Insert(element.Clone());
+    };
+    std::vector<uint32_t> done;
+    done.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t tag = tags[i];
+        if (std::find(done.begin(), done.end(), tag) != done.end())
+            continue;
+        done.push_back(tag);
+        std::string_view source;
+        bool listField = false;
+        bool textField = false;
+        ForEachTextField(entry, [&](uint32_t fieldTag, bool list, const char* field, size_t width) {
+            if (fieldTag == tag) {
+                source = std::string_view(field, width);
+                listField = list;
+                textField = true;
+            }
+        });
+        const EntryDate* date = nullptr;
+        for (const EntryDate& d : dates)
+            if (d.date == tag || d.time == tag) {
+                date = &d;
+                source = std::string_view(reinterpret_cast<const char*>(&d.value), sizeof(d.value));
+            }
+        auto known = std::find_if(kind->told.begin(), kind->told.end(), [&](const Kind::Told& t) { return t.tag == tag; });
+        if (known != kind->told.end() && known->source == source) {
+            if (known->element.Get() != nullptr)
+                part.Insert(known->element.Clone());
+            continue;
+        }
+        startFrom(tag);
+        if (tag == 0x00080016) {
+            SetDicomString(part, tag, sopClass, TRUE);
+        } else if (textField) {
+            SetTextField(part, tag, listField, source.data(), source.size());
+        } else if (date != nullptr && date->value != 0) {
+            const uint32_t partner = date->date == tag ? date->time : date->date;
+            const bool partnerThere = part.Contains(partner);
+            if (!partnerThere)
+                startFrom(partner);
+            SetDicomDateAndTime(part, date->date, date->time, COleDateTime(date->value), TRUE);
+            if (!partnerThere)
+                part.Remove(partner);
+        }
+        const Ko::Dicom::Element made = part.GetElement(tag);
+        if (known == kind->told.end()) {
+            if (kind->told.size() >= Kind::kToldKept)
+                continue;
+            known = kind->told.insert(kind->told.end(), Kind::Told{tag, {}, Ko::Dicom::Element()});
+        }
+        known->source.assign(source);
+        known->element = made.Get() != nullptr ? made.Clone() : Ko::Dicom::Element();
+    }
+    return part;
 }
 
 Ko::Dicom::Dataset CImageEntryDatasetBuilder::Build(const _KRMImageEntry& entry)

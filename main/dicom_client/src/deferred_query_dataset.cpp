@@ -1,5 +1,7 @@
 #include "deferred_query_dataset.h"
 
+#include <algorithm>
+
 namespace {
 
 // Asked for through QueryInterface, a deferred dataset not made yet answers
@@ -8,14 +10,14 @@ constexpr GUID kPendingDeferredDatasetId = {0x2D0C8B61, 0x7A4E, 0x4F13, {0x9C, 0
 
 }  // namespace
 
-CDeferredQueryDataset::CDeferredQueryDataset(Maker maker, int form, Answer first)
-    : m_form(form), m_maker(maker), m_first(std::move(first))
+CDeferredQueryDataset::CDeferredQueryDataset(Maker maker, int form, Answer first, PartMaker partMaker)
+    : m_form(form), m_maker(maker), m_partMaker(partMaker), m_first(std::move(first))
 {
 }
 
-Ko::Dicom::Dataset CDeferredQueryDataset::Create(Maker maker, int form, Answer first)
+Ko::Dicom::Dataset CDeferredQueryDataset::Create(Maker maker, int form, Answer first, PartMaker partMaker)
 {
-    return Ko::Dicom::Dataset(new CDeferredQueryDataset(maker, form, std::move(first)));
+    return Ko::Dicom::Dataset(new CDeferredQueryDataset(maker, form, std::move(first), partMaker));
 }
 
 CDeferredQueryDataset* CDeferredQueryDataset::PendingOf(const Ko::Dicom::Dataset& dataset)
@@ -29,7 +31,7 @@ CDeferredQueryDataset* CDeferredQueryDataset::PendingOf(const Ko::Dicom::Dataset
 BOOL CDeferredQueryDataset::Add(Answer answer)
 {
     const std::lock_guard<Lock> hold(m_lock);
-    if (m_made.load(std::memory_order_relaxed) != nullptr)
+    if (m_made.load(std::memory_order_relaxed) != nullptr || !!m_told)
         return FALSE;
     // A study or series mostly has a few images: room for them at once
     // rather than growing by one, two and four.
@@ -44,6 +46,17 @@ void CDeferredQueryDataset::SetMade(Ko::Dicom::Dataset dataset)
     // A maker that gives nothing leaves an empty dataset, as any caller may
     // ask a dataset it holds for its elements.
     m_dataset = !dataset ? Ko::Dicom::Dataset() : std::move(dataset);
+    // The elements told are the made ones at their tags, and whoever holds
+    // one holds the dataset's own.
+    if (!!m_told) {
+        for (uint32_t tag : m_toldTags) {
+            const Ko::Dicom::Element told = m_told.GetElement(tag);
+            if (told.Get() != nullptr)
+                m_dataset.Insert(told);
+        }
+        m_told = Ko::Dicom::Dataset(nullptr);
+        std::vector<uint32_t>().swap(m_toldTags);
+    }
     m_first.reset();
     std::vector<Answer>().swap(m_later);
     m_made.store(m_dataset.Get(), std::memory_order_release);
@@ -59,12 +72,39 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::Made()
     return m_made.load(std::memory_order_relaxed);
 }
 
+Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
+{
+    if (m_partMaker == nullptr || !m_first)
+        return nullptr;
+    if (!m_told) {
+        Ko::Dicom::Dataset part(nullptr);
+        std::vector<uint32_t> tags;
+        if (!m_partMaker(m_form, m_first, m_later, part, tags) || !part) {
+            m_partMaker = nullptr;
+            return nullptr;
+        }
+        m_told = std::move(part);
+        m_toldTags = std::move(tags);
+    }
+    if (std::find(m_toldTags.begin(), m_toldTags.end(), tag) == m_toldTags.end()) {
+        const Ko::Dicom::Dataset alone = m_first->MakeDatasetAt(&tag, 1);
+        if (!alone)
+            return nullptr;
+        const Ko::Dicom::Element element = alone.GetElement(tag);
+        if (element.Get() != nullptr)
+            m_told.Insert(element);
+        m_toldTags.push_back(tag);
+    }
+    return m_told.Get();
+}
+
 HRESULT CDeferredQueryDataset::QueryInterface(const GUID& iid, void** out)
 {
     if (out == nullptr)
         return E_POINTER;
     if (Ko::SameId(iid, kPendingDeferredDatasetId)) {
-        if (m_made.load(std::memory_order_acquire) != nullptr) {
+        const std::lock_guard<Lock> hold(m_lock);
+        if (m_made.load(std::memory_order_acquire) != nullptr || !!m_told) {
             *out = nullptr;
             return E_NOINTERFACE;
         }
@@ -95,9 +135,27 @@ UINT CDeferredQueryDataset::GetCount() { return Made()->GetCount(); }
 
 HRESULT CDeferredQueryDataset::GetAt(UINT index, Ko::Dicom::IElement** out) { return Made()->GetAt(index, out); }
 
-BOOL CDeferredQueryDataset::Contains(uint32_t tag) { return Made()->Contains(tag); }
+BOOL CDeferredQueryDataset::Contains(uint32_t tag)
+{
+    if (m_made.load(std::memory_order_acquire) == nullptr) {
+        const std::lock_guard<Lock> hold(m_lock);
+        if (m_made.load(std::memory_order_relaxed) == nullptr)
+            if (Ko::Dicom::IDataset* told = ToldWith(tag))
+                return told->Contains(tag);
+    }
+    return Made()->Contains(tag);
+}
 
-HRESULT CDeferredQueryDataset::Find(uint32_t tag, Ko::Dicom::IElement** out) { return Made()->Find(tag, out); }
+HRESULT CDeferredQueryDataset::Find(uint32_t tag, Ko::Dicom::IElement** out)
+{
+    if (m_made.load(std::memory_order_acquire) == nullptr) {
+        const std::lock_guard<Lock> hold(m_lock);
+        if (m_made.load(std::memory_order_relaxed) == nullptr)
+            if (Ko::Dicom::IDataset* told = ToldWith(tag))
+                return told->Find(tag, out);
+    }
+    return Made()->Find(tag, out);
+}
 
 HRESULT CDeferredQueryDataset::Insert(Ko::Dicom::IElement* element) { return Made()->Insert(element); }
 
@@ -115,6 +173,8 @@ void CDeferredQueryDataset::Clear()
         // its answers need not be made first.
         const std::lock_guard<Lock> hold(m_lock);
         if (m_made.load(std::memory_order_relaxed) == nullptr) {
+            m_told = Ko::Dicom::Dataset(nullptr);
+            std::vector<uint32_t>().swap(m_toldTags);
             SetMade(Ko::Dicom::Dataset());
             return;
         }

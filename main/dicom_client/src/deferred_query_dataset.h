@@ -1,8 +1,11 @@
 // The dataset of a query-result node whose answers came without their
 // datasets: it keeps the answers and makes the node's dataset the first time
-// anything asks it for an element, an interface or a copy, and from then on
+// anything asks it for its elements, an interface or a copy, and from then on
 // is that dataset. A study query of the local database finds thousands of
-// images, and most of the nodes are never read.
+// images, and most of the nodes are never read. Where the node can tell some
+// elements without the rest, an element asked for by its tag (found or
+// looked for) is told alone and kept; the dataset made later holds those
+// very elements, as they may have been changed since.
 #pragma once
 
 #include <atomic>
@@ -19,11 +22,19 @@ public:
     // Makes the node's dataset from its first answer and those that came after.
     using Maker = Ko::Dicom::Dataset (*)(int form, const Answer& first, const std::vector<Answer>& later);
 
-    static Ko::Dicom::Dataset Create(Maker maker, int form, Answer first);
-    // The deferred dataset a holder holds while it is not made yet; null for
-    // any other dataset.
+    // The node's elements at some tags (`tags`), told without the others,
+    // in `part` (a tag of them it lacks the node lacks too); every other
+    // element of the node is the first answer's. FALSE when it cannot be
+    // told so.
+    using PartMaker = BOOL (*)(int form, const Answer& first, const std::vector<Answer>& later,
+                               Ko::Dicom::Dataset& part, std::vector<uint32_t>& tags);
+
+    static Ko::Dicom::Dataset Create(Maker maker, int form, Answer first, PartMaker partMaker = nullptr);
+    // The deferred dataset a holder holds while it is not made yet and has
+    // told none of its elements; null for any other dataset.
     static CDeferredQueryDataset* PendingOf(const Ko::Dicom::Dataset& dataset);
-    // One more answer for the node; FALSE when the dataset is already made.
+    // One more answer for the node; FALSE when the dataset is already made
+    // or has told an element.
     BOOL Add(Answer answer);
 
     HRESULT QueryInterface(const GUID& iid, void** out) override;
@@ -45,10 +56,13 @@ public:
     HRESULT Clone(Ko::Dicom::IDataset** out) override;
 
 private:
-    CDeferredQueryDataset(Maker maker, int form, Answer first);
+    CDeferredQueryDataset(Maker maker, int form, Answer first, PartMaker partMaker);
     ~CDeferredQueryDataset() = default;
     Ko::Dicom::IDataset* Made();
     void SetMade(Ko::Dicom::Dataset dataset);
+    // The elements told so far, with the tag's told now (under the lock,
+    // before the dataset is made); null when the node cannot tell it alone.
+    Ko::Dicom::IDataset* ToldWith(uint32_t tag);
 
     // A lock of one byte: a query holds one of these for each of its
     // thousands of nodes, and a mutex would be most of one's size. A thread
@@ -76,6 +90,9 @@ private:
     std::atomic<Ko::Dicom::IDataset*> m_made{nullptr};  // held by m_dataset
     Ko::Dicom::Dataset m_dataset{nullptr};
     const Maker m_maker;
+    PartMaker m_partMaker;  // null once it could not tell
     Answer m_first;
     std::vector<Answer> m_later;
+    Ko::Dicom::Dataset m_told{nullptr};  // the elements told, at m_toldTags
+    std::vector<uint32_t> m_toldTags;
 };

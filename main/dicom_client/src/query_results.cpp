@@ -122,12 +122,12 @@ const CString& UidOf(const QueryStudy& study) { return study.m_studyUid; }
 const CString& UidOf(const QuerySeries& series) { return series.m_seriesUid; }
 const CString& UidOf(const QueryImage& image) { return image.m_sopInstanceUid; }
 
-template <typename Entry>
+// The UID as a text, or as the key a hash table holds: a query looks up each
+// of its thousands of answers by the texts it already has.
+template <typename Entry, typename Uid>
 Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
-              const char* uid)
+              const Uid& uid)
 {
-    if (!uid)
-        return nullptr;
     if (index.empty()) {
         for (const std::unique_ptr<Entry>& entry : entries)
             if (UidOf(*entry).str() == uid)
@@ -136,6 +136,13 @@ Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::uno
     }
     const auto found = index.find(uid);
     return found == index.end() ? nullptr : entries[found->second].get();
+}
+
+template <typename Entry>
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
+              const char* uid)
+{
+    return uid ? FindIn<Entry, const char*>(entries, index, uid) : nullptr;
 }
 
 // The list's last entry, just added, into its index when the list keeps one.
@@ -543,52 +550,63 @@ Dataset NewStudyDataset(const CDeferredQueryDataset::Answer& first)
     return dataset;
 }
 
+// A study node's dataset made of its answers' datasets, each as `make`
+// makes it (whole, or only its elements at some tags: every step reads and
+// writes each tag on its own).
+template <class Make>
+Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
+                             const std::vector<CDeferredQueryDataset::Answer>& later, Make make)
+{
+    const Dataset study = make(first);
+    // A study's images mostly share its patient's and study's attributes
+    // with the first, and a first without Modalities in Study (as an
+    // image's answer comes) that has a Modality gathers them there. Then
+    // merging such an answer only takes Modalities in Study away for its
+    // modality to put back, and one whose modality went in already
+    // changes nothing: only the first answer is made, and the others
+    // give their modalities as texts. The first answer of any other kind, and all
+    // after it, merge as they are.
+    bool gathering = !!study && study.Contains(kQueryResultsModality) && !study.Contains(kModalitiesInStudy);
+    AddModalityToStudyDataset(study, study);
+    std::vector<const IDeferredQueryAnswer*> gathered;
+    if (gathering && study.Contains(kModalitiesInStudy))
+        gathered.push_back(first.get());
+    for (const CDeferredQueryDataset::Answer& answer : later) {
+        if (gathering && answer->SameElementsAt(*first, kPatientAndStudyAttributes.data(),
+                                                kPatientAndStudyAttributes.size())) {
+            const bool known = study.Contains(kModalitiesInStudy) &&
+                               std::any_of(gathered.begin(), gathered.end(), [&](const IDeferredQueryAnswer* g) {
+                                   return answer->SameElementsAt(*g, kModalityTags, std::size(kModalityTags));
+                               });
+            if (known)
+                continue;
+            study.Remove(kModalitiesInStudy);
+            CString modality = answer->GetElementText(kQueryResultsModality, "\\");
+            if (modality.IsEmpty())
+                modality = answer->GetElementText(kModalitiesInStudy, "\\");
+            AddModalityTextToStudyDataset(study, modality);
+            // An answer without a modality leaves none gathered, and the
+            // next one puts them back whatever it holds.
+            if (study.Contains(kModalitiesInStudy))
+                gathered.push_back(answer.get());
+            continue;
+        }
+        gathering = false;
+        const Dataset result = make(answer);
+        MergeAttributes(result, study, kPatientAttributes);
+        MergeAttributes(result, study, kStudyAttributes);
+        AddModalityToStudyDataset(study, result);
+    }
+    return study;
+}
+
 Dataset MakeDeferredNodeDataset(int form, const CDeferredQueryDataset::Answer& first,
                                 const std::vector<CDeferredQueryDataset::Answer>& later)
 {
     switch (form) {
     case kDeferredStudy: {
-        const Dataset study = first->MakeDataset();
-        // A study's images mostly share its patient's and study's attributes
-        // with the first, and a first without Modalities in Study (as an
-        // image's answer comes) that has a Modality gathers them there. Then
-        // merging such an answer only takes Modalities in Study away for its
-        // modality to put back, and one whose modality went in already
-        // changes nothing: only the first answer is made, and the others
-        // give their modalities as texts. The first answer of any other kind, and all
-        // after it, merge as they are.
-        bool gathering = !!study && study.Contains(kQueryResultsModality) && !study.Contains(kModalitiesInStudy);
-        AddModalityToStudyDataset(study, study);
-        std::vector<const IDeferredQueryAnswer*> gathered;
-        if (gathering && study.Contains(kModalitiesInStudy))
-            gathered.push_back(first.get());
-        for (const CDeferredQueryDataset::Answer& answer : later) {
-            if (gathering && answer->SameElementsAt(*first, kPatientAndStudyAttributes.data(),
-                                                    kPatientAndStudyAttributes.size())) {
-                const bool known = study.Contains(kModalitiesInStudy) &&
-                                   std::any_of(gathered.begin(), gathered.end(), [&](const IDeferredQueryAnswer* g) {
-                                       return answer->SameElementsAt(*g, kModalityTags, std::size(kModalityTags));
-                                   });
-                if (known)
-                    continue;
-                study.Remove(kModalitiesInStudy);
-                CString modality = answer->GetElementText(kQueryResultsModality, "\\");
-                if (modality.IsEmpty())
-                    modality = answer->GetElementText(kModalitiesInStudy, "\\");
-                AddModalityTextToStudyDataset(study, modality);
-                // An answer without a modality leaves none gathered, and the
-                // next one puts them back whatever it holds.
-                if (study.Contains(kModalitiesInStudy))
-                    gathered.push_back(answer.get());
-                continue;
-            }
-            gathering = false;
-            const Dataset result = answer->MakeDataset();
-            MergeAttributes(result, study, kPatientAttributes);
-            MergeAttributes(result, study, kStudyAttributes);
-            AddModalityToStudyDataset(study, result);
-        }
-        return study;
+        return MakeStudyNodeDataset(first, later,
+                                    [](const CDeferredQueryDataset::Answer& answer) { return answer->MakeDataset(); });
     }
     case kDeferredSeries:
     case kDeferredSeriesOfNewStudy:
@@ -609,10 +627,44 @@ Dataset MakeDeferredNodeDataset(int form, const CDeferredQueryDataset::Answer& f
     }
 }
 
+// A study node's elements told without making its dataset: its modalities,
+// and when an answer after the first merged into it, every attribute of its
+// patient and study (all that answers after the first change); each other
+// element of it is its first answer's. A list mostly reads a few of each of
+// its studies, whose images mostly agree in them.
+BOOL TellDeferredNodePart(int form, const CDeferredQueryDataset::Answer& first,
+                          const std::vector<CDeferredQueryDataset::Answer>& later, Dataset& part,
+                          std::vector<uint32_t>& tags)
+{
+    if (form != kDeferredStudy || !first)
+        return FALSE;
+    for (const bool whole : {false, true}) {
+        tags.assign(std::begin(kModalityTags), std::end(kModalityTags));
+        if (whole)
+            for (uint32_t tag : kPatientAndStudyAttributes)
+                if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+                    tags.push_back(tag);
+        bool failed = false;
+        bool merged = false;
+        part = MakeStudyNodeDataset(
+            first, later,
+            [&](const CDeferredQueryDataset::Answer& answer) {
+                merged = merged || answer.get() != first.get();
+                const Dataset made = answer->MakeDatasetAt(tags.data(), tags.size());
+                failed = failed || !made;
+                return made;
+            });
+        if (failed || !part)
+            return FALSE;
+        if (!merged)
+            return TRUE;
+    }
+    return TRUE;
+}
 
 Dataset DeferredNodeDataset(DeferredForm form, const CDeferredQueryDataset::Answer& answer)
 {
-    return CDeferredQueryDataset::Create(&MakeDeferredNodeDataset, form, answer);
+    return CDeferredQueryDataset::Create(&MakeDeferredNodeDataset, form, answer, &TellDeferredNodePart);
 }
 
 }  // namespace
@@ -627,9 +679,9 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
     CString seriesUid = answer->GetSeriesUid();
     CString sopUid = answer->GetSopInstanceUid();
     // Looked up by the texts themselves: a query adds thousands of answers.
-    QueryStudy* study = FindIn(m_studies, m_studyIndex, studyUid.GetString());
-    QuerySeries* series = study ? FindIn(study->m_series, study->m_seriesIndex, seriesUid.GetString()) : nullptr;
-    QueryImage* image = series ? FindIn(series->m_images, series->m_imageIndex, sopUid.GetString()) : nullptr;
+    QueryStudy* study = FindIn(m_studies, m_studyIndex, studyUid.str());
+    QuerySeries* series = study ? FindIn(study->m_series, study->m_seriesIndex, seriesUid.str()) : nullptr;
+    QueryImage* image = series ? FindIn(series->m_images, series->m_imageIndex, sopUid.str()) : nullptr;
     CDeferredQueryDataset* pendingStudy = study ? CDeferredQueryDataset::PendingOf(study->m_dataset) : nullptr;
     CDeferredQueryDataset* pendingSeries = series ? CDeferredQueryDataset::PendingOf(series->m_dataset) : nullptr;
     CDeferredQueryDataset* pendingImage = image ? CDeferredQueryDataset::PendingOf(image->m_dataset) : nullptr;

@@ -380,3 +380,179 @@ TEST_F(LocalStudyQueryTest, NodeDatasetNotYetReadServesAsAnyDataset)
 }
 
 }  // namespace
+
+namespace {
+
+// The attributes a list reads of a study row, those an image adds and a few
+// no entry gives.
+const uint32_t kReadTags[] = {0x0020000D, 0x00100020, 0x00100010, 0x00100030, 0x00100032, 0x00100040, 0x00080020,
+                              0x00080030, 0x00080050, 0x00080061, 0x00080060, 0x00200010, 0x00081030, 0x00080090,
+                              0x00101000, 0x00080016, 0x00080018, 0x0020000E, 0x00200013, 0x00200011, 0x00102201,
+                              0x00204000};
+
+// Studies whose images agree, differ in a patient's or study's attribute,
+// or have what only a whole dataset says (species, teeth, a class from the
+// modality alone).
+std::vector<_KRMImageEntry> VariedStudies()
+{
+    const struct {
+        const char* change;
+        std::vector<const char*> modalities;
+    } studies[] = {
+        {"", {"IO", "DX", "IO", "DX", "IO"}},  {"accession", {"IO", "DX", "PX"}}, {"name", {"DX", "DX"}},
+        {"birth", {"DX", "IO"}},               {"no study date", {"CR"}},         {"species", {"IO", "DX"}},
+        {"teeth", {"IO", "PX"}},               {"no class", {"IO", "DX"}},        {"", {"", "IO", ""}},
+    };
+    std::vector<_KRMImageEntry> entries;
+    int study = 0;
+    for (const auto& s : studies) {
+        ++study;
+        const std::string change = s.change;
+        const std::string studyUid = "8." + std::to_string(study);
+        int number = 0;
+        for (const char* modality : s.modalities) {
+            ++number;
+            const bool later = number > 1;
+            _KRMImageEntry entry = EntryOf(kRows[0]);
+            KRMSetUidField(entry.studyInstanceUid, studyUid.c_str());
+            KRMSetUidField(entry.seriesInstanceUid, (studyUid + ".1").c_str());
+            KRMSetUidField(entry.sopInstanceUid, (studyUid + ".1." + std::to_string(number)).c_str());
+            KRMSetFieldText(entry.modality, modality);
+            KRMSetFieldText(entry.instanceNumber, std::to_string(number).c_str());
+            KRMSetFieldText(entry.accessionNumber, later && change == "accession" ? "A2" : "A1");
+            KRMSetFieldText(entry.studyDescription, "Bitewings;Left");
+            KRMSetFieldText(entry.otherPatientIds, "OLD-1;OLD-2");
+            KRMSetFieldText(entry.patientSex, "F");
+            entry.patientBirthDate = later && change == "birth" ? COleDateTime(1981, 1, 2, 0, 0, 0)
+                                                                : COleDateTime(1980, 1, 2, 0, 0, 0);
+            if (later && change == "name")
+                KRMSetFieldText(entry.patientName, "SMITH^JACK");
+            if (change == "no study date")
+                entry.studyDateTime = 0;
+            if (change == "species")
+                KRMSetFieldText(entry.speciesDescription, "Canine");
+            if (change == "teeth")
+                entry.permanentTeeth = 0x31;
+            if (change == "no class")
+                KRMSetUidField(entry.sopClassUid, "");
+            entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+
+class LocalStudyRowsTest : public client_test::ClientDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        client_test::ClientDatabaseTest::SetUp();
+        for (const _KRMImageEntry& entry : VariedStudies())
+            ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry));
+        KRMSetFieldText(filter.patientName, "SMITH^*");
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+        ASSERT_EQ(found.size(), VariedStudies().size());
+        for (const _KRMImageEntry& entry : found)
+            ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1,
+                                       CKRMDatabaseImages::kLocalTitle, database.path().c_str()));
+    }
+    void Query(QueryResultsMap& map)
+    {
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &map, nullptr, FALSE, nullptr, nullptr));
+        ASSERT_EQ(map.m_studies.size(), expected.m_studies.size());
+    }
+
+    _KRMImageEntry filter{};
+    std::vector<_KRMImageEntry> found;
+    QueryResultsMap expected;
+};
+
+// Each attribute of a study row read by its tag, before its dataset is made
+// and then again, is the one of the study made of its answers added one by
+// one; and the dataset made after those reads is that study's.
+TEST_F(LocalStudyRowsTest, StudyRowsReadByTagAreThoseOfTheirAnswers)
+{
+    QueryResultsMap actual;
+    Query(actual);
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t s = 0; s < expected.m_studies.size(); ++s) {
+            const Ko::Dicom::Dataset& want = expected.m_studies[s]->m_dataset;
+            const Ko::Dicom::Dataset& have = actual.m_studies[s]->m_dataset;
+            for (uint32_t tag : kReadTags) {
+                SCOPED_TRACE(std::string(expected.m_studies[s]->m_studyUid) + " tag " + std::to_string(tag));
+                EXPECT_EQ(want.Contains(tag), have.Contains(tag));
+                EXPECT_STREQ(GetDicomString(want, tag, TRUE, "\\"), GetDicomString(have, tag, TRUE, "\\"));
+                const Ko::Dicom::Element wanted = want.GetElement(tag);
+                const Ko::Dicom::Element had = have.GetElement(tag);
+                ASSERT_EQ(wanted.Get() == nullptr, had.Get() == nullptr);
+                if (wanted.Get() != nullptr) {
+                    EXPECT_EQ(wanted.GetVR(), had.GetVR());
+                    EXPECT_EQ(wanted.GetCount(), had.GetCount());
+                }
+            }
+        }
+    ExpectSameTree(expected, actual);
+}
+
+// An element read by its tag before the study's dataset is made is the
+// dataset's own once it is made: a change made through it stays, and the
+// element is the one found again. Answers that come after such a read merge
+// into the study as into one read whole.
+TEST_F(LocalStudyRowsTest, ElementReadBeforeTheStudyIsMadeIsTheDatasetsOwn)
+{
+    QueryResultsMap actual;
+    Query(actual);
+    QueryResultsMap changed;
+    Query(changed);
+    for (size_t s = 0; s < actual.m_studies.size(); ++s) {
+        SCOPED_TRACE(actual.m_studies[s]->m_studyUid.GetString());
+        const Ko::Dicom::Dataset& study = actual.m_studies[s]->m_dataset;
+        const Ko::Dicom::Element name = study.GetElement(0x00100010);
+        ASSERT_NE(name.Get(), nullptr);
+        ASSERT_TRUE(SetElementText(name, "CHANGED^NAME"));
+        const Ko::Dicom::Dataset copy = study.Clone();
+        EXPECT_EQ(study.GetElement(0x00100010).Get(), name.Get());
+        EXPECT_STREQ(GetDicomString(copy, 0x00100010), "CHANGED^NAME");
+        // Everything else as the study made of its answers.
+        const Ko::Dicom::Dataset want = expected.m_studies[s]->m_dataset.Clone();
+        ASSERT_TRUE(SetDicomString(want, 0x00100010, "CHANGED^NAME", FALSE));
+        EXPECT_TRUE(want.Equals(copy));
+        // A study read by a tag, then given its answers once more.
+        EXPECT_STREQ(GetDicomString(changed.m_studies[s]->m_dataset, 0x00100020),
+                     GetDicomString(expected.m_studies[s]->m_dataset, 0x00100020));
+    }
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &changed, nullptr, FALSE, nullptr, nullptr));
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    ExpectSameTree(expected, changed);
+}
+
+// A study row held past its tree (the dialog keeps the row it shows), read
+// by tag and then whole, is still the study made of its answers; so is one
+// emptied before it was made, which stays empty.
+TEST_F(LocalStudyRowsTest, StudyRowOutlivesItsTree)
+{
+    std::vector<Ko::Dicom::Dataset> kept;
+    {
+        QueryResultsMap actual;
+        Query(actual);
+        for (size_t s = 0; s < actual.m_studies.size(); ++s) {
+            kept.push_back(actual.m_studies[s]->m_dataset);
+            if (s % 2 == 0) {
+                EXPECT_FALSE(GetDicomString(kept.back(), 0x0020000D).IsEmpty());
+            }
+        }
+        kept.front().Clear();
+    }
+    EXPECT_EQ(kept.front().GetCount(), 0u);
+    EXPECT_FALSE(kept.front().Contains(0x0020000D));
+    for (size_t s = 1; s < kept.size(); ++s) {
+        SCOPED_TRACE(expected.m_studies[s]->m_studyUid.GetString());
+        for (uint32_t tag : kReadTags)
+            EXPECT_STREQ(GetDicomString(expected.m_studies[s]->m_dataset, tag, TRUE, "\\"),
+                         GetDicomString(kept[s], tag, TRUE, "\\"));
+        EXPECT_TRUE(expected.m_studies[s]->m_dataset.Equals(kept[s]));
+    }
+}
+
+}  // namespace

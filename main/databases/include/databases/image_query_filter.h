@@ -91,6 +91,10 @@ private:
 class CImageEntryDatasetBuilder {
 public:
     Ko::Dicom::Dataset Build(const _KRMImageEntry& entry);
+    // Only the elements Build's dataset holds at the tags, as it holds them;
+    // null when the entry's species, breed or teeth are set (their codes go
+    // into sequences) or its class's dataset holds sequence items.
+    Ko::Dicom::Dataset BuildAt(const _KRMImageEntry& entry, const uint32_t* tags, size_t count);
     // Whether Build gives the entry a dataset, and one without a query level
     // (which a result list would have to read to take the answer).
     BOOL MakesDatasetWithoutLevel(const _KRMImageEntry& entry);
@@ -107,6 +111,26 @@ private:
         Ko::Dicom::Dataset dataset{nullptr};  // the builder's own copy
     };
     std::unordered_map<std::string, Ko::Dicom::Dataset> m_prepared;
+    // The classes BuildAt met, told by the entry's fields: it is asked for
+    // a few elements of each of thousands of entries of a few classes.
+    struct Kind {
+        char sopClassUid[sizeof(_KRMImageEntry::sopClassUid)];
+        char modality[sizeof(_KRMImageEntry::modality)];
+        CString sopClass;
+        Ko::Dicom::Dataset prepared{nullptr};
+        bool hasItems = false;
+        // The last element made of each tag, and the bytes of the entry's
+        // field that made it (none for the class's own).
+        struct Told {
+            uint32_t tag;
+            std::string source;
+            Ko::Dicom::Element element;  // empty: the tag is absent
+        };
+        static constexpr size_t kToldKept = 64;
+        std::vector<Told> told;
+    };
+    static constexpr size_t kKindsKept = 8;
+    std::vector<Kind> m_kinds;
     std::unordered_map<std::string, Made> m_made;
 };
 BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,

@@ -34,6 +34,17 @@ public:
         (void)count;
         return FALSE;
     }
+    // A dataset of only the elements its dataset holds at the tags, each as
+    // that one holds it, made without the others; null when that cannot be
+    // told so, also when its dataset holds one of them in a sequence item
+    // (a search that looks there too would find another). A list that reads
+    // a few attributes of each of thousands of nodes need not make them all.
+    virtual Ko::Dicom::Dataset MakeDatasetAt(const uint32_t* tags, size_t count) const
+    {
+        (void)tags;
+        (void)count;
+        return Ko::Dicom::Dataset(nullptr);
+    }
     // Every value of the element of its dataset joined by the separator, as
     // GetDicomString reads it, without a dataset of its own where the match
     // can say.
