@@ -5,7 +5,9 @@
 //    the images in a scratch image database (the attributes, one revision
 //    item per image, each file rewritten and its entry updated); the peer is
 //    DCMTK (what dcmodify does, in a module loaded here) setting the same
-//    attributes in copies of the same files and saving them;
+//    attributes in copies of the same files and saving them, and writing
+//    each image's index record anew as ours updates each entry (the peer
+//    without the index records is timed too);
 //  - the study query of the dialog over 100,000 entries (or each count
 //    given; a clinic holds 100,000 to a million) (a patient name
 //    pattern, the study rows with their return keys): ours is
@@ -421,7 +423,7 @@ int main(int argc, char** argv)
         Fail("cannot load the peer module", dlerror());
     using MergePeer = double (*)(const char* const* files, int count, const char* studyUid, const char* seriesUid,
                                  const char* seriesNumber, const char* seriesDate, const char* seriesTime,
-                                 const char* seriesDescription, const char* copies);
+                                 const char* seriesDescription, const char* copies, const char* index);
     const auto peerMerge = reinterpret_cast<MergePeer>(dlsym(module, "peer_set_series_attributes"));
     if (!peerMerge)
         Fail("the peer module has no peer_set_series_attributes");
@@ -452,13 +454,20 @@ int main(int argc, char** argv)
     const fs::path copies = base / "copies";
     ResetPeakMemory();
     const long peerMergeBase = PeakKibSinceReset();
+    const std::string index = (base / "index.dat").string();
     const double peer = peerMerge(paths.data(), kMergedImages, kMergeStudy, SeriesUid(0).c_str(), "1", "20240102",
-                                  "101500", "Series 1", copies.c_str());
+                                  "101500", "Series 1", copies.c_str(), index.c_str());
     if (peer < 0)
         Fail("the peer failed");
     const long peerPeak = PeakKibSinceReset();
-    std::printf("series merge, %d images       ours %9.2f ms  peer (DCMTK, as dcmodify) %9.2f ms  ratio %.2f\n",
+    const double peerFilesOnly = peerMerge(paths.data(), kMergedImages, kMergeStudy, SeriesUid(0).c_str(), "1",
+                                           "20240102", "101500", "Series 1", copies.c_str(), nullptr);
+    if (peerFilesOnly < 0)
+        Fail("the peer failed");
+    std::printf("series merge, %d images       ours %9.2f ms  peer (DCMTK, as dcmodify, index records) %9.2f ms  "
+                "ratio %.2f\n",
                 kMergedImages, ours, peer, ours / peer);
+    std::printf("  the peer without index records: %.2f ms, ratio %.2f\n", peerFilesOnly, ours / peerFilesOnly);
     std::printf("  peak memory of the merge: ours %.1f MiB, peer %.1f MiB\n",
                 static_cast<double>(ourPeak - ourMergeBase) / 1024.0,
                 static_cast<double>(peerPeak - peerMergeBase) / 1024.0);

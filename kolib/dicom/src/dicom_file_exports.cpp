@@ -1,4 +1,6 @@
 // The Part 10 reading and writing exports.
+#include <unistd.h>
+
 #include <limits>
 #include <memory>
 #include <string>
@@ -197,6 +199,51 @@ KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
         if (gather.written() != size)
             ko::dicom::throw_insufficient_size();
         RefuseDamaged(*own.Get());
+        file.commit();
+        return S_OK;
+    });
+}
+
+KO_API HRESULT Ko_WriteUnnamedDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* folder, int* fd)
+{
+    if (!dataset || !folder || !fd)
+        return Vu::SetError(E_INVALIDARG);
+    *fd = -1;
+    std::u16string text;
+    if (const HRESULT reached = Vu::Path::TextOf(folder, text); FAILED(reached))
+        return reached;
+    Ko::Handle<Vu::Dicom::Dataset> own;
+    if (const HRESULT reached = Vu::Dicom::Dataset::From(dataset, own); FAILED(reached))
+        return reached;
+    return Vu::Guarded([&] {
+        own = Vu::Dicom::WithFileMeta(*own.Get());
+        ko::dicom::write_context context;
+        const uint64_t size = Measure(*own.Get(), context);
+        RefuseDamaged(*own.Get());
+        ko::dicom::unnamed_file file(qm::platform::Utf16ToUtf8(text));
+        ko::dicom::gathered_output gather(file.fd());
+        ko::dicom::write_dataset({nullptr, static_cast<size_t>(size), &gather}, *own.Get(), context);
+        gather.finish();
+        if (gather.written() != size)
+            ko::dicom::throw_insufficient_size();
+        RefuseDamaged(*own.Get());
+        *fd = file.release();
+        return S_OK;
+    });
+}
+
+KO_API HRESULT Ko_NameDicomFile(int fd, Ko::IPath* path)
+{
+    if (fd < 0)
+        return Vu::SetError(E_INVALIDARG);
+    std::u16string text;
+    const HRESULT reached = path ? Vu::Path::TextOf(path, text) : Vu::SetError(E_INVALIDARG);
+    if (FAILED(reached)) {
+        close(fd);
+        return reached;
+    }
+    return Vu::Guarded([&] {
+        ko::dicom::replacement_file file(qm::platform::Utf16ToUtf8(text), fd);
         file.commit();
         return S_OK;
     });

@@ -163,21 +163,59 @@ void gathered_output::finish()
     flush();
 }
 
-replacement_file::replacement_file(const std::string& path) : m_target(path)
+replacement_file::replacement_file(const std::string& path, int fd) : m_target(path), m_fd(fd)
 {
-    if (path.empty())
-        Vu::RaiseErrno(EINVAL);
+    // No destructor runs for an object whose constructor raised.
+    try {
+        if (path.empty())
+            Vu::RaiseErrno(EINVAL);
+        ResolveTarget();
+    } catch (...) {
+        close(m_fd);
+        throw;
+    }
+}
+
+unnamed_file::unnamed_file(const std::string& folder)
+{
+    m_fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        Vu::RaiseErrno(errno);
+}
+
+unnamed_file::~unnamed_file()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+int unnamed_file::release() noexcept
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+void replacement_file::ResolveTarget()
+{
     // Through a link the file it names is replaced, as a truncating open would.
     struct stat linkStatus {};
-    if (lstat(path.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
+    if (lstat(m_target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
         char resolved[PATH_MAX];
-        if (realpath(path.c_str(), resolved) == nullptr)
+        if (realpath(m_target.c_str(), resolved) == nullptr)
             Vu::RaiseErrno(errno);
         m_target = resolved;
     }
     struct stat existing {};
     m_exists = stat(m_target.c_str(), &existing) == 0;
     m_mode = existing.st_mode & 07777;
+}
+
+replacement_file::replacement_file(const std::string& path) : m_target(path)
+{
+    if (path.empty())
+        Vu::RaiseErrno(EINVAL);
+    ResolveTarget();
 
     // An unnamed file first: its flush writes no folder entry, which a new
     // named file's does where the file system keeps no journal. It gets its

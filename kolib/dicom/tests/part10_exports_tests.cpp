@@ -1,6 +1,7 @@
 // The Part 10 read and write exports: argument checks, files and buffers, and
 // the replacement of an existing file that keeps it when writing fails.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -266,6 +267,11 @@ TEST(Part10Exports, FileIsReplacedWholeOrKept)
     EXPECT_EQ(read.Get(), nullptr);
 }
 
+size_t OpenDescriptorsNow()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
+
 // A file where none stood is named at its place before its flush and holds
 // the encoded bytes with no other name left in the folder; when another
 // writer makes the target while the new file is being written, the new file
@@ -298,6 +304,79 @@ TEST(Part10Exports, NewFileIsNamedAtItsPlaceOrReplacesOneMadeMeanwhile)
     }
     EXPECT_FALSE(std::filesystem::exists(folder / "dropped.dcm"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+}
+
+// A file written ahead without a name is nowhere to be seen until it is
+// named: named over an existing file it holds the encoded bytes with the
+// replaced file's permissions, named where none stood it is the new file,
+// dropped it leaves nothing; named on another file system it fails and the
+// target stays. Its descriptor is closed however the naming ends.
+TEST(Part10Exports, AFileWrittenAheadIsSeenOnlyOnceNamed)
+{
+    qm::test::TempFolder folder;
+    auto dataset = Sample();
+    const std::string encoded = WrittenAsFile(*dataset.Get());
+    const Ko::Path where(folder.path().string().c_str());
+    const size_t descriptors = OpenDescriptorsNow();
+    auto entries = [&] { return std::distance(std::filesystem::directory_iterator(folder.path()), {}); };
+
+    const auto target = folder / "image.dcm";
+    {
+        std::ofstream(target, std::ios::binary) << std::string(5000, 'x');
+    }
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    int fd = -1;
+    ASSERT_EQ(Ko_WriteUnnamedDicomFile(Interface(dataset), where.Get(), &fd), S_OK);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(entries(), 1);
+    EXPECT_EQ(Slurp(target), std::string(5000, 'x'));
+    ASSERT_EQ(Ko_NameDicomFile(fd, Ko::Path(target.string().c_str()).Get()), S_OK);
+    EXPECT_EQ(Slurp(target), encoded);
+    EXPECT_EQ(std::filesystem::status(target).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_EQ(entries(), 1);
+
+    const auto fresh = folder / "fresh.dcm";
+    ASSERT_EQ(Ko_WriteUnnamedDicomFile(Interface(dataset), where.Get(), &fd), S_OK);
+    ASSERT_EQ(Ko_NameDicomFile(fd, Ko::Path(fresh.string().c_str()).Get()), S_OK);
+    EXPECT_EQ(Slurp(fresh), encoded);
+    EXPECT_EQ(entries(), 2);
+
+    ASSERT_EQ(Ko_WriteUnnamedDicomFile(Interface(dataset), where.Get(), &fd), S_OK);
+    close(fd);
+    EXPECT_EQ(entries(), 2);
+
+    // Another file system: the name cannot be linked there.
+    std::string shm = "/dev/shm/qm-kolib-XXXXXX";
+    if (access("/dev/shm", W_OK) == 0 && mkdtemp(shm.data()) != nullptr) {
+        const std::filesystem::path other(shm);
+        struct stat here {}, there {};
+        ASSERT_EQ(stat(folder.path().c_str(), &here), 0);
+        ASSERT_EQ(stat(other.c_str(), &there), 0);
+        if (here.st_dev != there.st_dev) {
+            const auto elsewhere = other / "image.dcm";
+            {
+                std::ofstream(elsewhere, std::ios::binary) << "kept";
+            }
+            ASSERT_EQ(Ko_WriteUnnamedDicomFile(Interface(dataset), where.Get(), &fd), S_OK);
+            EXPECT_NE(Ko_NameDicomFile(fd, Ko::Path(elsewhere.string().c_str()).Get()), S_OK);
+            EXPECT_EQ(Slurp(elsewhere), "kept");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+        }
+        std::filesystem::remove_all(other);
+    }
+    // A folder that is none, and a dataset that cannot be encoded, give no file.
+    fd = 7;
+    EXPECT_NE(Ko_WriteUnnamedDicomFile(Interface(dataset), Ko::Path((folder / "none").string().c_str()).Get(), &fd),
+              S_OK);
+    EXPECT_EQ(fd, -1);
+    auto tooLong = Sample(70000);
+    EXPECT_EQ(Ko_WriteUnnamedDicomFile(Interface(tooLong), where.Get(), &fd), E_FAIL);
+    EXPECT_EQ(fd, -1);
+    EXPECT_EQ(Ko_NameDicomFile(-1, Ko::Path(fresh.string().c_str()).Get()), E_INVALIDARG);
+    EXPECT_EQ(Slurp(fresh), encoded);
+    EXPECT_EQ(entries(), 2);
+    EXPECT_EQ(OpenDescriptorsNow(), descriptors);
 }
 
 size_t OpenDescriptors()

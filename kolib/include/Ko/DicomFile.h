@@ -29,6 +29,18 @@ KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** 
 // Writes the dataset as a Part 10 file. The file is replaced only once the
 // new one is complete on disk: on any failure the previous file stays.
 KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path);
+// Ko_WriteDicomFile in two halves, so that a file can be written ahead of
+// the moment it is to replace its target. First the file without a name in
+// the folder (where the target lies, or on its file system): nothing is
+// seen of it, and nothing is left of it when its descriptor (in `fd`, the
+// caller's to close or name) is closed or the program ends. An error where
+// the file system has no unnamed files. Nothing is flushed yet.
+KO_API HRESULT Ko_WriteUnnamedDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* folder, int* fd);
+// Then the file is flushed and named at the path as Ko_WriteDicomFile names
+// its new file (replacing the one there only once it is complete on disk).
+// The descriptor is closed whatever comes; on a failure the target stays as
+// it was.
+KO_API HRESULT Ko_NameDicomFile(int fd, Ko::IPath* path);
 // Names the program in every file written from now on (Implementation Class
 // UID and Version Name of the file meta information) and in associations
 // whose server definition names no identity of its own. A null or empty

@@ -79,7 +79,7 @@ CString KRMCreateExclusiveTempFile(const char* folder)
     return CString();
 }
 
-BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BOOL* direct)
+BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BOOL* direct, int writtenAhead)
 {
     if (direct)
         *direct = FALSE;
@@ -88,7 +88,8 @@ BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BO
     // with it; a file renamed over an old one needs the folder flushed after
     // the rename, or a power loss could bring the old one back.
     const BOOL replacing = OSPFileExists(path);
-    if (WriteDataset(dataset, path)) {
+    const BOOL named = writtenAhead >= 0 && SUCCEEDED(Ko_NameDicomFile(writtenAhead, Ko::Path(path).Get()));
+    if (named || WriteDataset(dataset, path)) {
         if (replacing && !FlushFolderOf(path)) {
             SetFlushError(path);
             return FALSE;

@@ -7,8 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "configuration/program_configuration.h"
@@ -23,6 +29,7 @@
 #include "Ko/DicomFile.h"
 #include "Ko/Path.h"
 #include "dicom_adapters/dataset_emptiness.h"
+#include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/apply_image_compression.h"
 #include "dicom_adapters/stamp_images.h"
 #include "utility/folders.h"
@@ -167,13 +174,64 @@ Ko::Dicom::Dataset CarriedOverStamp(const Ko::Dicom::Dataset& dataset, const CSt
     return stamp;
 }
 
+// A file written ahead of its step (Ko_WriteUnnamedDicomFile), closed with
+// the object unless it is handed on.
+class WrittenAhead {
+public:
+    WrittenAhead() = default;
+    // The dataset written into an unnamed file in the folder of `path`;
+    // none where that cannot be.
+    WrittenAhead(const Ko::Dicom::Dataset& dataset, const CString& path)
+    {
+        CString fileName, folder;
+        OSPSplitPath(path, fileName, folder);
+        if (FAILED(Ko_WriteUnnamedDicomFile(dataset.Get(), Ko::Path(folder.GetString()).Get(), &m_fd)))
+            m_fd = -1;
+    }
+    WrittenAhead(WrittenAhead&& other) noexcept : m_fd(other.Release()) {}
+    WrittenAhead& operator=(WrittenAhead&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            m_fd = other.Release();
+        }
+        return *this;
+    }
+    WrittenAhead(const WrittenAhead&) = delete;
+    WrittenAhead& operator=(const WrittenAhead&) = delete;
+    ~WrittenAhead() { Close(); }
+
+    // The descriptor, -1 when none, is the caller's from here on.
+    int Release() noexcept
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    void Close() noexcept
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = -1;
+    }
+    int m_fd = -1;
+};
+
 // A stamp of an earlier version of the image never outlives it: when no
 // stamp can be made (an image without pixels), none is left. `carried` is
-// what CarriedOverStamp gave, or null.
-void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const Ko::Dicom::Dataset& carried, const char* path)
+// what CarriedOverStamp gave, or null; `ahead` that stamp written already.
+void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const Ko::Dicom::Dataset& carried, WrittenAhead ahead,
+                         const char* path)
 {
     const CString stamp = GetStampImagePath(path);
     const CString kept = OSPLastError;
+    const int written = ahead.Release();
+    if (!!carried && written >= 0 && SUCCEEDED(Ko_NameDicomFile(written, Ko::Path(stamp.GetString()).Get()))) {
+        OSPLastError = kept;
+        return;
+    }
     // A carried stamp replaces the old one whole or leaves it; only a stamp
     // drawn anew, which may not come about, goes after the old one is gone.
     if (!carried || Ko_WriteDicomFile(carried.Get(), Ko::Path(stamp.GetString()).Get()) != 0) {
@@ -196,30 +254,60 @@ void AnnounceImageStoreStep(const char* step, const char* sopInstanceUid)
         hook(step, sopInstanceUid);
 }
 
-ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
-                                     const ImageStoreRequest& request, uint32_t wordA, uint32_t wordB)
+namespace {
+
+// What a store works out from its request alone, before it changes
+// anything: the entry, the file's place and the stored stamp carried over;
+// ahead of a run's store, the new file and stamp written too, without names
+// (which only their steps give them).
+struct PreparedImageStore {
+    BOOL built = FALSE;
+    _KRMImageEntry entry{};
+    CString error;  // why the entry could not be built
+    CString path;
+    Ko::Dicom::Dataset carriedStamp{nullptr};
+    WrittenAhead file;
+    WrittenAhead stamp;
+};
+
+PreparedImageStore PrepareImageStore(const CKRMDatabaseImages& images, const Ko::Dicom::Dataset& dataset,
+                                     BOOL writeAhead)
+{
+    PreparedImageStore prepared;
+    prepared.built = BuildImageEntryFromDataset(dataset, &prepared.entry);
+    if (!prepared.built) {
+        prepared.error = OSPLastError;
+        return prepared;
+    }
+    prepared.path = images.GetImagePath(KRMFieldText(prepared.entry.sopInstanceUid));
+    prepared.carriedStamp = CarriedOverStamp(dataset, prepared.path);
+    if (writeAhead) {
+        prepared.file = WrittenAhead(dataset, prepared.path);
+        if (!!prepared.carriedStamp)
+            prepared.stamp = WrittenAhead(prepared.carriedStamp, GetStampImagePath(prepared.path));
+    }
+    return prepared;
+}
+
+// The store from its entry step on, the request's compression done.
+ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+                                    const ImageStoreRequest& request, PreparedImageStore prepared, uint32_t wordA,
+                                    uint32_t wordB)
 {
     ImageStoreResult result;
     const Ko::Dicom::Dataset& dataset = request.dataset;
-    if (!dataset) {
-        result.status = ImageStoreStatus::Refused;
-        result.message = OSPTranslate("There is no image to store.");
-        return result;
-    }
-    if (request.updateCompression)
-        ApplyImageCompression(dataset);
-
-    AnnounceImageStoreStep(image_store_step::kEntry, "");
-    _KRMImageEntry entry;
-    if (!BuildImageEntryFromDataset(dataset, &entry))
+    if (!prepared.built) {
+        OSPLastError = prepared.error;
         return StoreRefused(result);
+    }
+    _KRMImageEntry& entry = prepared.entry;
     entry.reservedA = wordA;
     entry.reservedB = wordB;
     const CString uid = KRMFieldText(entry.sopInstanceUid);
     result.sopInstanceUid = uid;
     result.studyInstanceUid = KRMFieldText(entry.studyInstanceUid);
     result.seriesInstanceUid = KRMFieldText(entry.seriesInstanceUid);
-    result.path = images.GetImagePath(uid);
+    result.path = prepared.path;
     if (localOn && !images.IsOpen()) {
         OSPLastError = OSPTranslate(CKRMDatabaseImages::kOfflineText);
         return StoreFailed(result);
@@ -272,7 +360,6 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         return StoreFailed(result);
     };
 
-    const Ko::Dicom::Dataset carriedStamp = CarriedOverStamp(dataset, result.path);
     // The entries of earlier stores whose flush rides on this file's (see
     // the record step): sent to the disk first, so that the file's flush
     // makes them durable, and their notes go once it is done.
@@ -283,7 +370,7 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         carriedNotes = images.WriteBackForFlush(imagesFolder);
     AnnounceImageStoreStep(image_store_step::kFile, uid);
     BOOL flushedInPlace = FALSE;
-    const BOOL saved = KRMSaveImageDataset(dataset, result.path, &flushedInPlace);
+    const BOOL saved = KRMSaveImageDataset(dataset, result.path, &flushedInPlace, prepared.file.Release());
     if (localOn)
         images.FlushedWith(carriedNotes, saved && flushedInPlace);
     if (!saved)
@@ -291,7 +378,7 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     result.fileWritten = TRUE;
 
     AnnounceImageStoreStep(image_store_step::kStamp, uid);
-    WriteStampOfDataset(dataset, carriedStamp, result.path);
+    WriteStampOfDataset(dataset, prepared.carriedStamp, std::move(prepared.stamp), result.path);
 
     AnnounceImageStoreStep(image_store_step::kRecord, uid);
     BOOL replaced = FALSE;
@@ -336,6 +423,178 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
         RetireImageStoreNote(notePath);
     result.status = replaced ? ImageStoreStatus::Replaced : ImageStoreStatus::Added;
     return result;
+}
+
+}  // namespace
+
+ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+                                     const ImageStoreRequest& request, uint32_t wordA, uint32_t wordB)
+{
+    if (!request.dataset) {
+        ImageStoreResult result;
+        result.status = ImageStoreStatus::Refused;
+        result.message = OSPTranslate("There is no image to store.");
+        return result;
+    }
+    if (request.updateCompression)
+        ApplyImageCompression(request.dataset);
+    AnnounceImageStoreStep(image_store_step::kEntry, "");
+    return StorePreparedImage(images, localOn, sql, request, PrepareImageStore(images, request.dataset, FALSE),
+                              wordA, wordB);
+}
+
+namespace {
+
+// The preparations of a run's stores, made on threads of their own while
+// the stores before them run: building an entry, reading the stored file
+// and stamp for the stamp carried over, and writing the new file and stamp
+// without names are more than half of a rewrite's time, and change nothing
+// that can be seen. A few stores ahead at most; everything a store changes
+// still comes in the run's order, in the calling thread. The store of an
+// image that an earlier store of the run stores too is prepared after that
+// one is done, as it reads what that one writes.
+class ImageStorePreparations {
+public:
+    ImageStorePreparations(const CKRMDatabaseImages& images, const std::vector<ImageStoreRequest>& requests)
+        : m_images(images), m_requests(requests), m_prepared(requests.size()), m_ready(requests.size(), false)
+    {
+        std::unordered_map<std::string, size_t> lastOf;
+        for (size_t n = 0; n < requests.size(); ++n) {
+            const std::string uid =
+                !requests[n].dataset ? std::string() : GetDicomString(requests[n].dataset, kSopInstanceUidTag).GetString();
+            const auto found = lastOf.find(uid);
+            m_sameBefore.push_back(found == lastOf.end() ? kNone : found->second);
+            lastOf[uid] = n;
+        }
+        // A compression may give the image another UID: such a run is
+        // stored one by one.
+        const bool compressing = std::any_of(requests.begin(), requests.end(),
+                                             [](const ImageStoreRequest& r) { return r.updateCompression != FALSE; });
+        if (requests.size() < 2 || compressing)
+            return;
+        const size_t workers = std::min<size_t>(kWorkers, requests.size() - 1);
+        for (size_t i = 0; i < workers; ++i)
+            m_workers.emplace_back([this] { Work(); });
+    }
+    ~ImageStorePreparations()
+    {
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_closing = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+    }
+    ImageStorePreparations(const ImageStorePreparations&) = delete;
+    ImageStorePreparations& operator=(const ImageStorePreparations&) = delete;
+
+    // The preparation of the n-th store, once it is made; null when none was
+    // made (the caller prepares the store itself then).
+    std::unique_ptr<PreparedImageStore> Take(size_t n)
+    {
+        std::unique_lock<std::mutex> held(m_lock);
+        m_changed.wait(held, [&] { return m_ready[n] || m_workers.empty(); });
+        return std::move(m_prepared[n]);
+    }
+    // The n-th store is done: the preparations behind it may go on.
+    void Stored(size_t n)
+    {
+        {
+            const std::lock_guard<std::mutex> held(m_lock);
+            m_stored = n + 1;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    static constexpr size_t kWorkers = 3;
+    static constexpr size_t kAhead = 3;  // preparations beyond the store that runs
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr uint32_t kSopInstanceUidTag = 0x00080018;
+
+    void Work()
+    {
+        for (;;) {
+            size_t n = 0;
+            {
+                std::unique_lock<std::mutex> held(m_lock);
+                if (m_closing || m_next == m_requests.size())
+                    return;
+                n = m_next++;
+                m_changed.wait(held, [&] {
+                    return m_closing ||
+                           (n <= m_stored + kAhead && (m_sameBefore[n] == kNone || m_stored > m_sameBefore[n]));
+                });
+                if (m_closing)
+                    return;
+            }
+            std::unique_ptr<PreparedImageStore> prepared;
+            const ImageStoreRequest& request = m_requests[n];
+            if (!!request.dataset) {
+                try {
+                    prepared =
+                        std::make_unique<PreparedImageStore>(PrepareImageStore(m_images, request.dataset, TRUE));
+                } catch (...) {
+                    prepared.reset();
+                }
+            }
+            {
+                const std::lock_guard<std::mutex> held(m_lock);
+                m_prepared[n] = std::move(prepared);
+                m_ready[n] = true;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    const CKRMDatabaseImages& m_images;
+    const std::vector<ImageStoreRequest>& m_requests;
+    std::vector<size_t> m_sameBefore;  // the last earlier request of the same image, or kNone
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::unique_ptr<PreparedImageStore>> m_prepared;
+    std::vector<bool> m_ready;
+    size_t m_next = 0;    // the next preparation a worker takes
+    size_t m_stored = 0;  // stores [0, m_stored) are done
+    bool m_closing = false;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace
+
+std::vector<ImageStoreResult> StoreImagesInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+                                                   const std::vector<ImageStoreRequest>& requests, uint32_t wordA,
+                                                   uint32_t wordB, const std::function<void(size_t)>& storing)
+{
+    std::vector<ImageStoreResult> results;
+    results.reserve(requests.size());
+    ImageStorePreparations preparations(images, requests);
+    for (size_t n = 0; n < requests.size(); ++n) {
+        if (storing)
+            storing(n);
+        const ImageStoreRequest& request = requests[n];
+        std::unique_ptr<PreparedImageStore> prepared = preparations.Take(n);
+        if (!request.dataset) {
+            results.push_back(StoreImageInEngines(images, localOn, sql, request, wordA, wordB));
+        } else {
+            if (request.updateCompression)
+                ApplyImageCompression(request.dataset);
+            AnnounceImageStoreStep(image_store_step::kEntry, "");
+            results.push_back(StorePreparedImage(images, localOn, sql, request,
+                                                 prepared ? std::move(*prepared)
+                                                          : PrepareImageStore(images, request.dataset, FALSE),
+                                                 wordA, wordB));
+        }
+        preparations.Stored(n);
+    }
+    return results;
+}
+
+std::vector<ImageStoreResult> CKRMDatabase::StoreImages(const std::vector<ImageStoreRequest>& requests,
+                                                        const std::function<void(size_t)>& storing)
+{
+    return StoreImagesInEngines(m_Images, LocalOn(), SqlOn() ? &m_SQL : nullptr, requests, 0, 0, storing);
 }
 
 ImageStoreResult CKRMDatabase::StoreImage(const ImageStoreRequest& request)

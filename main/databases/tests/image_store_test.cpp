@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,43 +154,53 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfAReStoreLeavesFileAndEntryAgreeing)
 // step of its second image leaves the first stored, the second as a single
 // store's kill at that step leaves it, and the third not begun; a kill once
 // every image is stored, before the note goes, keeps all three. One queue
-// record each, however often the start-up finishes an image.
+// record each, however often the start-up finishes an image. The same for
+// the run's stores given at once (StoreImages), whose third image's file is
+// written ahead while the second is stored: nothing of it is left.
 TEST_F(ImageStoreTest, AKillAtEachStepOfARunOfStoresKeepsTheImagesStoredBeforeItAndFinishesOrUndoesTheOneItStopped)
 {
     std::vector<StepCase> cases(std::begin(kStoreSteps), std::end(kStoreSteps));
     cases.push_back({image_store_step::kRunDone, true});
-    for (const StepCase& c : cases) {
-        SCOPED_TRACE(c.step);
-        const std::string run = std::string("7.7.") + std::to_string(&c - cases.data());
-        const bool afterAll = std::string(c.step) == image_store_step::kRunDone;
-        ASSERT_TRUE(KillChildAt({"store-run", folder.Path(), run, "3", c.step, "2"}));
-        ASSERT_EQ(fs::is_empty(folder.File("ImageNotes")), false);
-        const ImageStoreRepairReport report = Restart();
-        ExpectNoLeftovers();
-        const bool expected[] = {true, c.newStateExpected, afterAll};
-        for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(i + 1);
-            const std::string uid = run + "." + std::to_string(i + 1);
-            EXPECT_EQ(fs::exists(ImagePath(uid)), expected[i]);
-            EXPECT_EQ(database.FindImage(uid.c_str(), nullptr) != FALSE, expected[i]);
-            std::vector<LONG> records;
-            EXPECT_EQ(theToStoreDatabase.FindRecordsOfImage(uid.c_str(), records), expected[i] ? 1 : 0);
-            if (expected[i]) {
-                EXPECT_EQ(PatientNameOfEntry(uid), "RUN^IMAGE");
+    const struct {
+        const char* command;
+        const char* uids;
+    } runs[] = {{"store-run", "7.7."}, {"store-images", "7.10."}};
+    for (const auto& way : runs) {
+        SCOPED_TRACE(way.command);
+        for (const StepCase& c : cases) {
+            SCOPED_TRACE(c.step);
+            const std::string run = std::string(way.uids) + std::to_string(&c - cases.data());
+            const bool afterAll = std::string(c.step) == image_store_step::kRunDone;
+            ASSERT_TRUE(KillChildAt({way.command, folder.Path(), run, "3", c.step, "2"}));
+            ASSERT_EQ(fs::is_empty(folder.File("ImageNotes")), false);
+            const ImageStoreRepairReport report = Restart();
+            ExpectNoLeftovers();
+            const bool expected[] = {true, c.newStateExpected, afterAll};
+            for (int i = 0; i < 3; ++i) {
+                SCOPED_TRACE(i + 1);
+                const std::string uid = run + "." + std::to_string(i + 1);
+                EXPECT_EQ(fs::exists(ImagePath(uid)), expected[i]);
+                EXPECT_EQ(database.FindImage(uid.c_str(), nullptr) != FALSE, expected[i]);
+                std::vector<LONG> records;
+                EXPECT_EQ(theToStoreDatabase.FindRecordsOfImage(uid.c_str(), records), expected[i] ? 1 : 0);
+                if (expected[i]) {
+                    EXPECT_EQ(PatientNameOfEntry(uid), "RUN^IMAGE");
+                }
             }
+            // The images the note listed: the first, the second from its note
+            // step on, and the third when the run was done.
+            EXPECT_EQ(report.intakesFinished, 1 + (c.newStateExpected ? 1 : 0) + (afterAll ? 1 : 0));
         }
-        // The images the note listed: the first, the second from its note
-        // step on, and the third when the run was done.
-        EXPECT_EQ(report.intakesFinished, 1 + (c.newStateExpected ? 1 : 0) + (afterAll ? 1 : 0));
+        // A run that is not killed leaves no note for the start to find.
+        const std::string whole = std::string(way.uids) + "99";
+        Child child({way.command, folder.Path(), whole, "3", "never", "0"});
+        CloseAll();
+        EXPECT_EQ(child.Wait(), 0);
+        const ImageStoreRepairReport report = Restart();
+        EXPECT_EQ(report.intakesFinished + report.intakesUndone, 0);
+        for (const char* n : {".1", ".2", ".3"})
+            EXPECT_TRUE(database.FindImage((whole + n).c_str(), nullptr)) << whole << n;
     }
-    // A run that is not killed leaves no note for the start to find.
-    Child whole({"store-run", folder.Path(), "7.7.99", "3", "never", "0"});
-    CloseAll();
-    EXPECT_EQ(whole.Wait(), 0);
-    const ImageStoreRepairReport report = Restart();
-    EXPECT_EQ(report.intakesFinished + report.intakesUndone, 0);
-    for (const char* uid : {"7.7.99.1", "7.7.99.2", "7.7.99.3"})
-        EXPECT_TRUE(database.FindImage(uid, nullptr)) << uid;
 }
 
 // The patients of a run's images are recorded as by single stores: one
@@ -553,6 +565,111 @@ TEST_F(ImageStoreTest, AReStoredImagesStampFollowsItsDatasetAlsoWhenTheFileWasRe
     const std::string stored = FileBytes(GetStampImagePath(ImagePath(uid).c_str()).GetString());
     EXPECT_FALSE(stored.empty());
     EXPECT_TRUE(stored == FileBytes(drawn));
+}
+
+// The stores of a run given to StoreImages at once (each prepared, its
+// file and stamp written ahead without names, while the one before it is
+// stored) leave every file, stamp and entry byte for byte as the same
+// stores one after the other leave them in a database of their own, with
+// the same results: re-stores that keep the pixels (the stamp carried over)
+// or change them, an image stored twice in a row, a new image, an image
+// without pixels, and requests refused between them; and nothing else in
+// the images folder.
+TEST_F(ImageStoreTest, ARunGivenAtOnceStoresWhatTheSameStoresOneAfterTheOtherStore)
+{
+    qm::test::DatabaseFolder otherFolder;
+    CKRMDatabase other;
+    ASSERT_TRUE(other.Mount(otherFolder.Path().c_str()));
+    const std::vector<std::string> kept = {"7.9.1", "7.9.2", "7.9.3", "7.9.4"};
+    auto fill = [&](CKRMDatabase& into) {
+        for (size_t i = 0; i < kept.size(); ++i) {
+            ImageStoreRequest first;
+            first.dataset = i == 3 ? MakeImage(kept[i], {{0x00100010, "BARE^IMAGE"}})
+                                   : MakePixelImage(kept[i], static_cast<int>(i) + 1);
+            ASSERT_EQ(into.StoreImage(first).status, ImageStoreStatus::Added);
+        }
+    };
+    fill(database);
+    fill(other);
+    // The run's requests, each dataset read from the database's own file as
+    // a correction reads it.
+    auto requestsOf = [&](CKRMDatabase& of, ImageStoreBatch& run) {
+        auto stored = [&](const std::string& uid) {
+            return Ko::Dicom::Dataset{Ko::Path(CKRMDatabase::GetImageFilePath(of.GetLocalImages(), uid.c_str()))};
+        };
+        std::vector<ImageStoreRequest> requests(9);
+        requests[0].dataset = stored("7.9.1");
+        SetDicomString(requests[0].dataset, 0x0020000D, "1.2.3.9", TRUE);
+        SetDicomString(requests[0].dataset, 0x0020000E, "1.2.3.9.1", TRUE);
+        SetDicomString(requests[0].dataset, 0x00100010, "MOVED^ONCE", TRUE);
+        requests[1].dataset = stored("7.9.1");
+        SetDicomString(requests[1].dataset, 0x00100010, "MOVED^TWICE", TRUE);
+        requests[2].dataset = MakeImage("7.9.8");
+        requests[2].mode = ImageStoreMode::ReplaceOnly;  // not stored: refused
+        requests[3].dataset = stored("7.9.2");
+        requests[4].dataset = MakePixelImage("7.9.5", 50);  // new
+        requests[5].dataset = MakePixelImage("7.9.3", 60);  // other pixels
+        // requests[6] has no dataset
+        requests[7].dataset = stored("7.9.4");
+        SetDicomString(requests[7].dataset, 0x00081030, "Bare again", TRUE);
+        requests[8].dataset = stored("7.9.2");
+        SetDicomString(requests[8].dataset, 0x00200011, "7", TRUE);
+        for (ImageStoreRequest& request : requests)
+            request.batch = &run;
+        return requests;
+    };
+    std::vector<ImageStoreResult> atOnce;
+    {
+        ImageStoreBatch run;
+        std::vector<size_t> announced;
+        atOnce = database.StoreImages(requestsOf(database, run), [&](size_t n) { announced.push_back(n); });
+        run.Finish();
+        EXPECT_EQ(announced, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+    std::vector<ImageStoreResult> oneByOne;
+    {
+        ImageStoreBatch run;
+        for (const ImageStoreRequest& request : requestsOf(other, run))
+            oneByOne.push_back(other.StoreImage(request));
+        run.Finish();
+    }
+    ASSERT_EQ(atOnce.size(), oneByOne.size());
+    for (size_t n = 0; n < atOnce.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(atOnce[n].status, oneByOne[n].status);
+        EXPECT_EQ(atOnce[n].fileWritten, oneByOne[n].fileWritten);
+        EXPECT_STREQ(atOnce[n].sopInstanceUid, oneByOne[n].sopInstanceUid);
+        EXPECT_STREQ(atOnce[n].studyInstanceUid, oneByOne[n].studyInstanceUid);
+    }
+    EXPECT_EQ(atOnce[1].status, ImageStoreStatus::Replaced);
+    EXPECT_EQ(atOnce[2].status, ImageStoreStatus::Refused);
+    EXPECT_EQ(atOnce[4].status, ImageStoreStatus::Added);
+    EXPECT_EQ(atOnce[6].status, ImageStoreStatus::Refused);
+    for (const char* uid : {"7.9.1", "7.9.2", "7.9.3", "7.9.4", "7.9.5"}) {
+        SCOPED_TRACE(uid);
+        const std::string ours = ImagePath(uid);
+        const std::string theirs = CKRMDatabase::GetImageFilePath(other.GetLocalImages(), uid).GetString();
+        EXPECT_FALSE(FileBytes(ours).empty());
+        EXPECT_TRUE(FileBytes(ours) == FileBytes(theirs));
+        const std::string stamp = GetStampImagePath(ours.c_str()).GetString();
+        EXPECT_EQ(fs::exists(stamp), std::string(uid) != "7.9.4");
+        EXPECT_TRUE(FileBytes(stamp) == FileBytes(GetStampImagePath(theirs.c_str()).GetString()));
+        _KRMImageRecord a{}, b{};
+        ASSERT_TRUE(database.FindImage(uid, &a));
+        ASSERT_TRUE(other.FindImage(uid, &b));
+        EXPECT_EQ(std::memcmp(&a.entry, &b.entry, sizeof a.entry), 0);
+    }
+    _KRMImageRecord moved{};
+    ASSERT_TRUE(database.FindImage("7.9.1", &moved));
+    EXPECT_EQ(KRMFieldText(moved.entry.patientName), "MOVED^TWICE");
+    EXPECT_FALSE(database.FindImage("7.9.8", nullptr));
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder.File("Images")))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"7.9.1.DIC", "7.9.1.STAMP", "7.9.2.DIC", "7.9.2.STAMP",
+                                               "7.9.3.DIC", "7.9.3.STAMP", "7.9.4.DIC", "7.9.5.DIC",
+                                               "7.9.5.STAMP"}));
 }
 
 TEST_F(ImageStoreTest, ARunStoppedBetweenTheFileAndItsStampGetsTheNewFilesStampAtTheNextStart)

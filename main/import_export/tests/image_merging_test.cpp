@@ -9,7 +9,10 @@
 // between the two writes), made here without the kill's timing.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -17,6 +20,9 @@
 #include "databases/image_file_paths.h"
 #include "databases/image_store.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_compression.h"
+#include "dicom_adapters/pixel_holders.h"
+#include "dicom_adapters/stamp_images.h"
 #include "editing_test_support.h"
 #include "import_export/image_merging.h"
 #include "Ko/DicomFile.h"
@@ -97,6 +103,84 @@ TEST_F(ImageMergingTest, AFileThatCannotBeWrittenIsReportedAndTheOthersStillFoll
     }
     // The survivor's study keeps its series number 1: nothing to write there.
     EXPECT_EQ(Pydicom(Stored(sops[0]), "len(d[0x04000561].value) if 0x04000561 in d else 0"), "0");
+}
+
+// The database's own file of one image cannot be rewritten (a file larger
+// than the process may write, as a full disk refuses it): that image keeps
+// its file, its stamp and its entry as they were and is reported; the
+// others, written while it fails, are merged with their stamps; nothing
+// of the failed write is left.
+TEST_F(ImageMergingTest, AnImageWhoseOwnFileCannotBeRewrittenKeepsFileStampAndEntryAndTheOthersAreMerged)
+{
+    auto withPixels = [&](const char* study, int n, const char* date, UINT side) {
+        const std::string sop = Store(study, n, date);
+        Ko::Dicom::Dataset dataset = Ko::Dicom::Dataset(Ko::Path(Stored(sop).c_str())).Clone();
+        SetDicomString(dataset, 0x00080016, "1.2.840.10008.5.1.4.1.1.1.1", TRUE);
+        const Ko::Dicom::Image image =
+            CreateDatasetImage(dataset, kExplicitVrLittleEndianUid, side, side, Ko::Gray16, 96, 96);
+        std::vector<uint8_t> bytes(static_cast<size_t>(side) * side * 2);
+        for (size_t at = 0; at < bytes.size(); ++at)
+            bytes[at] = static_cast<uint8_t>((at * 7 + static_cast<size_t>(n)) & (at % 2 ? 0x0F : 0xFF));
+        EXPECT_TRUE(image.SetFrame(0, CreateBitmapFromPixels(side, side, Ko::Gray16, 96, 96, bytes.data(), bytes.size())));
+        EXPECT_TRUE(theImageDatabase.AddImage(dataset)) << sop;
+        return sop;
+    };
+    constexpr rlim_t kLargest = 4 << 20;
+    std::vector<std::string> sops;
+    for (int n = 1; n <= 2; ++n)
+        sops.push_back(withPixels(kOld, n, "20190501", 256));
+    for (int n = 1; n <= 4; ++n)
+        sops.push_back(withPixels(kNew, n, "20200101", n == 2 ? 2048 : 256));
+    const std::string large = sops[3];
+    auto bytesOf = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const fs::path largeStamp = GetStampImagePath(Stored(large).c_str()).GetString();
+    const std::string fileBefore = bytesOf(Stored(large));
+    const std::string stampBefore = bytesOf(largeStamp);
+    ASSERT_GT(fileBefore.size(), kLargest);
+    ASSERT_FALSE(stampBefore.empty());
+    const _KRMImageEntry entryBefore = Entry(large);
+    for (const std::string& sop : sops)
+        ASSERT_TRUE(fs::exists(GetStampImagePath(Stored(sop).c_str()).GetString())) << sop;
+    // Every other file the merge writes fits under the limit.
+    for (const auto& item : fs::recursive_directory_iterator(Database())) {
+        if (item.is_regular_file() && item.path() != Stored(large)) {
+            ASSERT_LT(item.file_size(), kLargest * 3 / 4) << item.path();
+        }
+    }
+
+    CKoDicomImageWrapperList images;
+    Load(images);
+    ASSERT_EQ(images.GetCount(), 6);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = kLargest;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const INT_PTR written = qm::import_export::MergeIntoOldestStudy(images);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(written, 3);
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind("Unable To Save File: The target image file could not be saved (", 0), 0u) << boxes[0];
+    EXPECT_TRUE(bytesOf(Stored(large)) == fileBefore);
+    EXPECT_TRUE(bytesOf(largeStamp) == stampBefore);
+    const _KRMImageEntry entryAfter = Entry(large);
+    EXPECT_EQ(std::memcmp(&entryBefore, &entryAfter, sizeof entryBefore), 0);
+    for (size_t i : {2u, 4u, 5u}) {
+        SCOPED_TRACE(sops[i]);
+        EXPECT_STREQ(Entry(sops[i]).studyInstanceUid, kOld);
+        EXPECT_EQ(Pydicom(Stored(sops[i]), "d.StudyInstanceUID"), kOld);
+        EXPECT_EQ(Pydicom(GetStampImagePath(Stored(sops[i]).c_str()).GetString(), "d.StudyInstanceUID"), kOld);
+    }
+    for (const auto& item : fs::recursive_directory_iterator(Database() / "Images")) {
+        const std::string name = item.path().filename().string();
+        EXPECT_TRUE(name.ends_with(".DIC") || name.ends_with(".STAMP")) << name;
+    }
 }
 
 TEST_F(ImageMergingTest, TheSurvivorsSeriesIsNumberedByTheSameRule)

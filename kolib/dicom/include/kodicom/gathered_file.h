@@ -68,6 +68,10 @@ private:
 class replacement_file {
 public:
     explicit replacement_file(const std::string& path);
+    // The file written already, unnamed, into `fd` (see unnamed_file) is the
+    // new one; its folder must be on the target's file system, or the commit
+    // fails. The descriptor is the object's from here on.
+    replacement_file(const std::string& path, int fd);
     replacement_file(const replacement_file&) = delete;
     replacement_file& operator=(const replacement_file&) = delete;
     ~replacement_file();
@@ -76,6 +80,8 @@ public:
     void commit();
 
 private:
+    // The target a link names, whether it exists and its permissions.
+    void ResolveTarget();
     std::string NextTemporaryName() const;
     // For a target that did not exist: the unnamed file linked at it and
     // flushed. False, with nothing done, when the target has come about
@@ -87,6 +93,25 @@ private:
     int m_fd = -1;
     bool m_exists = false;
     unsigned m_mode = 0;
+};
+
+// An unnamed file in the folder, to be written ahead and named at its
+// target later (replacement_file's second constructor): nothing of it is to
+// be seen, and nothing of it is left when it is dropped or the program ends.
+// Raises the system error where the file system has no unnamed files.
+class unnamed_file {
+public:
+    explicit unnamed_file(const std::string& folder);
+    unnamed_file(const unnamed_file&) = delete;
+    unnamed_file& operator=(const unnamed_file&) = delete;
+    ~unnamed_file();
+
+    int fd() const noexcept { return m_fd; }
+    // The descriptor is the caller's from here on.
+    int release() noexcept;
+
+private:
+    int m_fd = -1;
 };
 
 }  // namespace ko::dicom

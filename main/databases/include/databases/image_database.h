@@ -65,6 +65,10 @@ public:
     ImageStoreRepairReport FinishInterruptedWork();
     // The one intake (image_store.h): every engine that is on, in order.
     ImageStoreResult StoreImage(const ImageStoreRequest& request);
+    // Several stores in their order, the next one prepared while one runs
+    // (StoreImagesInEngines); a result for each request.
+    std::vector<ImageStoreResult> StoreImages(const std::vector<ImageStoreRequest>& requests,
+                                              const std::function<void(size_t)>& storing = {});
     // Shorthands of StoreImage with the settings' forwarding: AddImage adds
     // the image or rewrites it when it is already stored; UpdateImage only
     // rewrites an image already stored.

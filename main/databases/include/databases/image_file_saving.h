@@ -11,8 +11,12 @@
 // that failed; no temporary file is left behind either way. On success the
 // file is on the disk under its name, its folder's entry included. `direct`,
 // when given, tells whether the file was written in its folder rather than
-// copied from the temporary folder.
-BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BOOL* direct = nullptr);
+// copied from the temporary folder. `writtenAhead`, when not -1, is the
+// dataset written already into an unnamed file (Ko_WriteUnnamedDicomFile),
+// which is then named at the path instead (and closed either way); when it
+// cannot be, the dataset is written anew.
+BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BOOL* direct = nullptr,
+                         int writtenAhead = -1);
 
 // Creates "<folder>/~~TempSave.DIC" (or "~~TempSave_<n>.DIC", the first free
 // number) exclusively, readable by this user only, so that nobody can have

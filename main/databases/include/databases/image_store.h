@@ -17,6 +17,7 @@
 // (image_store_batch.h).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -96,6 +97,19 @@ struct ImageStoreResult {
 // the engines the configuration switches on.
 ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
                                      const ImageStoreRequest& request, uint32_t wordA, uint32_t wordB);
+
+// The stores of several images in their order, each as StoreImageInEngines
+// stores it and with its result, in the calling thread; meanwhile threads of
+// the call's own prepare the next few stores (build the entry, read the
+// stored file and stamp for the stamp carried over, write the new file and
+// stamp without names, which only the file and stamp steps give them), which
+// changes nothing that can be seen, so that a kill leaves what the same
+// stores one after the other leave.
+// `storing` (may be empty) is called with each store's index before it.
+// CKRMDatabase::StoreImages passes the engines the configuration switches on.
+std::vector<ImageStoreResult> StoreImagesInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+                                                   const std::vector<ImageStoreRequest>& requests, uint32_t wordA,
+                                                   uint32_t wordB, const std::function<void(size_t)>& storing);
 
 // The step names a test can stop a store, a deletion or a repair at (see
 // SetImageStoreStepHook); each is announced just before the step runs.

@@ -174,19 +174,31 @@ int RunImageCommand(const std::string& command, const std::string& folder, int a
         request.origin = ImageOrigin::Import;
         return theImageDatabase.StoreImage(request).Stored() ? 0 : Failed("store");
     }
-    if (command == "store-run" && argc >= 7) {
+    // A run's stores one by one ("store-run") or given at once
+    // ("store-images", each prepared and written ahead while the one before
+    // it is stored).
+    if ((command == "store-run" || command == "store-images") && argc >= 7) {
         g_stopStep = argv[5];
         g_stopImage = std::atoi(argv[6]);
         SetImageStoreStepHook(StopAtStepOfImage);
         ImageStoreBatch run;
+        std::vector<ImageStoreRequest> requests;
         for (int i = 1; i <= std::atoi(argv[4]); ++i) {
             const std::string image = std::string(uid) + "." + std::to_string(i);
             ImageStoreRequest request;
             request.dataset = KillTestImage(image.c_str(), "RUN^IMAGE");
             request.origin = ImageOrigin::Retrieval;
             request.batch = &run;
-            if (!theImageDatabase.StoreImage(request).Stored())
-                return Failed("store-run");
+            requests.push_back(request);
+        }
+        if (command == "store-run") {
+            for (const ImageStoreRequest& request : requests)
+                if (!theImageDatabase.StoreImage(request).Stored())
+                    return Failed("store-run");
+        } else {
+            for (const ImageStoreResult& result : theImageDatabase.StoreImages(requests))
+                if (!result.Stored())
+                    return Failed("store-images");
         }
         run.Finish();
         return 0;
@@ -245,7 +257,8 @@ int main(int argc, char** argv)
         return 2;
     const std::string command = argv[1];
     const char* path = argv[2];
-    if ((command == "store" || command == "store-run" || command == "delete") && argc >= 5)
+    if ((command == "store" || command == "store-run" || command == "store-images" || command == "delete") &&
+        argc >= 5)
         return RunImageCommand(command, path, argc, argv);
     if (command == "convert" && argc >= 4) {
         const uint32_t newSize = static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10));

@@ -78,58 +78,32 @@ bool EntryLagsBehindDataset(const CKoDicomImageWrapper& image)
     return std::memcmp(&wanted, &stored.entry, sizeof wanted) != 0;
 }
 
-INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::Dicom::Dataset>& before,
-                       OSPPositionCallback progress)
+// The store's request for a corrected image. A file elsewhere that the
+// image came from is written first (FALSE, reported, when it cannot be);
+// the store writes the database's own file (and gives an image whose entry
+// was lost its entry back), and only a stored image's entry follows a file
+// elsewhere.
+BOOL RequestCorrectedImageStore(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run, ImageStoreRequest& request,
+                                BOOL& ownFile)
 {
-    const CString user = GetCurrentUserName();
-    std::vector<INT_PTR> changed;
-    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
-        if (!before[static_cast<size_t>(i)])
-            continue;
-        Ko::Dicom::Dataset item(nullptr);
-        if ((RecordDatasetChangesInItem(before[static_cast<size_t>(i)], *images[i], user, 0, item) && !!item) ||
-            EntryLagsBehindDataset(*images[i]))
-            changed.push_back(i);
-    }
-    INT_PTR written = 0;
-    // The images go into the store as one run under one note, which a start
-    // after a kill finishes or undoes image by image.
-    ImageStoreBatch run;
-    for (size_t n = 0; n < changed.size(); ++n) {
-        if (progress)
-            progress(static_cast<double>(n) / static_cast<double>(changed.size()));
-        if (WriteCorrectedImage(images[changed[n]], &run))
-            ++written;
-    }
-    run.Finish();
-    if (progress)
-        progress(1.0);
-    return written;
-}
-
-}  // namespace
-
-BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run)
-{
-    if (!wrapper)
-        return FALSE;
-    // The store writes the database's own file (and gives an image whose
-    // entry was lost its entry back); a file elsewhere that the image came
-    // from is written first, and only a stored image's entry follows it.
     const CString stored =
         CKRMDatabase::GetImageFilePath(theImageDatabase.GetLocalImages(), GetDicomString(*wrapper, kSopInstanceUid));
-    const BOOL ownFile = wrapper->fileName.CompareNoCase(stored) == 0;
+    ownFile = wrapper->fileName.CompareNoCase(stored) == 0;
     if (!ownFile && !wrapper->Save()) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), OSPTranslate("The target image file could not be saved (%s)."),
                              OSPLastError.GetString());
         return FALSE;
     }
-    ImageStoreRequest request;
     request.dataset = *wrapper;
     request.origin = ImageOrigin::Correction;
     request.mode = ownFile ? ImageStoreMode::AddOrReplace : ImageStoreMode::ReplaceOnly;
     request.batch = run;
-    const ImageStoreResult result = theImageDatabase.StoreImage(request);
+    return TRUE;
+}
+
+// The store's failure in its warning box; TRUE when the image was stored.
+BOOL ReportCorrectedImageStore(CKoDicomImageWrapper* wrapper, BOOL ownFile, const ImageStoreResult& result)
+{
     if (ownFile && !result.fileWritten) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save File"), OSPTranslate("The target image file could not be saved (%s)."),
                              result.message.GetString());
@@ -145,6 +119,62 @@ BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run)
     }
     wrapper->modified = false;
     return TRUE;
+}
+
+INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::Dicom::Dataset>& before,
+                       OSPPositionCallback progress)
+{
+    const CString user = GetCurrentUserName();
+    std::vector<INT_PTR> changed;
+    for (INT_PTR i = 0; i < images.GetCount(); ++i) {
+        if (!before[static_cast<size_t>(i)])
+            continue;
+        Ko::Dicom::Dataset item(nullptr);
+        if ((RecordDatasetChangesInItem(before[static_cast<size_t>(i)], *images[i], user, 0, item) && !!item) ||
+            EntryLagsBehindDataset(*images[i]))
+            changed.push_back(i);
+    }
+    // The images go into the store as one run under one note, which a start
+    // after a kill finishes or undoes image by image; the store prepares
+    // each image's store while the one before it is written.
+    ImageStoreBatch run;
+    std::vector<ImageStoreRequest> requests;
+    std::vector<size_t> requested;  // the place in `changed` of each request
+    std::vector<BOOL> ownFiles;
+    for (size_t n = 0; n < changed.size(); ++n) {
+        ImageStoreRequest request;
+        BOOL ownFile = FALSE;
+        if (!RequestCorrectedImageStore(images[changed[n]], &run, request, ownFile))
+            continue;
+        requests.push_back(std::move(request));
+        requested.push_back(n);
+        ownFiles.push_back(ownFile);
+    }
+    const std::vector<ImageStoreResult> results = theImageDatabase.StoreImages(requests, [&](size_t r) {
+        if (progress)
+            progress(static_cast<double>(requested[r]) / static_cast<double>(changed.size()));
+    });
+    run.Finish();
+    INT_PTR written = 0;
+    for (size_t r = 0; r < results.size(); ++r)
+        if (ReportCorrectedImageStore(images[changed[requested[r]]], ownFiles[r], results[r]))
+            ++written;
+    if (progress)
+        progress(1.0);
+    return written;
+}
+
+}  // namespace
+
+BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run)
+{
+    if (!wrapper)
+        return FALSE;
+    ImageStoreRequest request;
+    BOOL ownFile = FALSE;
+    if (!RequestCorrectedImageStore(wrapper, run, request, ownFile))
+        return FALSE;
+    return ReportCorrectedImageStore(wrapper, ownFile, theImageDatabase.StoreImage(request));
 }
 
 INT_PTR MergeIntoOldestStudy(CKoDicomImageWrapperList& images, OSPPositionCallback progress)
