@@ -27,6 +27,10 @@ constexpr size_t kPiecesPerCall = 512;  // well below IOV_MAX
 constexpr size_t kWriteBackStep = 8u << 20;
 // Replaced files let go of in the background at most; beyond, at once.
 constexpr int kReleasesPending = 8;
+// A replaced file smaller than this goes with the rename: its few blocks
+// are given back sooner than its descriptor is handed to the pool (a thread
+// woken, the file held open past the rename).
+constexpr off_t kReleasedInBackground = 4 << 20;
 
 std::atomic<int> g_releasesPending{0};
 
@@ -209,6 +213,7 @@ void replacement_file::ResolveTarget()
     struct stat existing {};
     m_exists = stat(m_target.c_str(), &existing) == 0;
     m_mode = existing.st_mode & 07777;
+    m_large = m_exists && existing.st_size >= kReleasedInBackground;
 }
 
 replacement_file::replacement_file(const std::string& path) : m_target(path)
@@ -307,8 +312,8 @@ void replacement_file::commit()
     m_fd = -1;
     if (close(fd) != 0)
         Vu::RaiseErrno(errno);
-    // The file replaced stays held until a background close lets it go.
-    const int replaced = m_exists ? open(m_target.c_str(), O_PATH | O_CLOEXEC) : -1;
+    // A large file replaced stays held until a background close lets it go.
+    const int replaced = m_large ? open(m_target.c_str(), O_PATH | O_CLOEXEC) : -1;
     if (rename(m_temporary.c_str(), m_target.c_str()) != 0) {
         const int error = errno;
         if (replaced >= 0)

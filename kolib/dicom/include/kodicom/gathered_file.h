@@ -59,9 +59,9 @@ private:
 // in the target's folder (a link is followed to the file it names; a named
 // temporary file where the file system has no unnamed ones), given the old
 // file's permissions, flushed to disk once, given a temporary name and
-// renamed over the target; the
-// old file is held open across the rename and closed (its space freed) on the
-// completion pool. The target is untouched until then; an uncommitted
+// renamed over the target; an
+// old file of some megabytes is held open across the rename and closed (its
+// space freed) on the completion pool, a smaller one goes with the rename. The target is untouched until then; an uncommitted
 // temporary file is removed. Where no file stood, the new one is named at
 // the target and then flushed, which makes its name durable with it.
 // Failures raise the system error of the failing call.
@@ -92,6 +92,7 @@ private:
     std::string m_temporary;  // empty while the new file has no name
     int m_fd = -1;
     bool m_exists = false;
+    bool m_large = false;  // the replaced file's space is freed in the background
     unsigned m_mode = 0;
 };
 
