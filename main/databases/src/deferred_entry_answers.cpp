@@ -35,24 +35,26 @@ public:
     static constexpr size_t kWords = sizeof(_KRMImageEntry) / sizeof(uint64_t);
     static_assert(kWords == 128);
 
-    // The words the entry keeps, and the entry kept in `words` (room for
-    // that many).
-    static size_t WordsOf(const uint64_t (&entry)[kWords])
-    {
-        size_t count = 0;
-        for (uint64_t word : entry)
-            count += word != 0;
-        return count;
-    }
+    // The entry kept in `words` (room for its words that are not zero).
     CCompactEntry(const uint64_t (&entry)[kWords], uint64_t* words) : m_words(words)
     {
-        size_t kept = 0;
-        for (size_t i = 0; i < kWords; ++i)
-            if (entry[i] != 0) {
-                m_mask[i / 64] |= uint64_t(1) << (i % 64);
-                words[kept++] = entry[i];
-            }
+        Compact(entry, words, m_mask);
     }
+    // The entry's words that are not zero into `kept`, in order, with the
+    // mask of which; answers how many. One pass, without a branch a word.
+    static size_t Compact(const uint64_t (&entry)[kWords], uint64_t* kept, uint64_t (&mask)[2])
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < kWords; ++i) {
+            kept[count] = entry[i];
+            const uint64_t nonZero = entry[i] != 0;
+            mask[i / 64] |= nonZero << (i % 64);
+            count += nonZero;
+        }
+        return count;
+    }
+    // An entry compacted already, its words at `words`.
+    CCompactEntry(const uint64_t (&mask)[2], const uint64_t* words) : m_mask{mask[0], mask[1]}, m_words(words) {}
 
     void Expand(_KRMImageEntry& entry) const
     {
@@ -281,6 +283,11 @@ std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _
     }
     uint64_t words[CCompactEntry::kWords];
     std::memcpy(words, &entry, sizeof(entry));
-    blocks.back().emplace_back(CCompactEntry(words, shared.Words(CCompactEntry::WordsOf(words))), *m_shared);
+    uint64_t kept[CCompactEntry::kWords];
+    uint64_t mask[2] = {};
+    const size_t count = CCompactEntry::Compact(words, kept, mask);
+    uint64_t* const place = shared.Words(count);
+    std::memcpy(place, kept, count * sizeof(uint64_t));
+    blocks.back().emplace_back(CCompactEntry(mask, place), *m_shared);
     return std::shared_ptr<const IDeferredQueryAnswer>(m_shared, &blocks.back().back());
 }

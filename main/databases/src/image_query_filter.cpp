@@ -637,6 +637,35 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
         if (element.Get() != nullptr)
             part.Insert(element.Clone());
     };
+    struct Field {
+        uint32_t tag;
+        bool list;
+        std::string_view bytes;
+    };
+    std::array<Field, 24> fields{};
+    size_t fieldCount = 0;
+    ForEachTextField(entry, [&](uint32_t tag, bool list, const char* field, size_t width) {
+        if (fieldCount < fields.size())
+            fields[fieldCount++] = {tag, list, std::string_view(field, width)};
+    });
+    const auto asked = [&](uint32_t tag) { return std::find(tags, tags + count, tag) != tags + count; };
+    // The kept elements in tag order.
+    std::vector<Kind::Told>& told = kind->told;
+    const auto keptAt = [&](uint32_t tag) {
+        return std::lower_bound(told.begin(), told.end(), tag,
+                                [](const Kind::Told& t, uint32_t wanted) { return t.tag < wanted; });
+    };
+    const auto remember = [&](uint32_t tag, std::string_view source) {
+        auto kept = keptAt(tag);
+        if (kept == told.end() || kept->tag != tag) {
+            if (told.size() >= Kind::kToldKept)
+                return;
+            kept = told.insert(kept, Kind::Told{tag, {}, Ko::Dicom::Element()});
+        }
+        const Ko::Dicom::Element made = part.GetElement(tag);
+        kept->source.assign(source);
+        kept->element = made.Get() != nullptr ? made.Clone() : Ko::Dicom::Element();
+    };
     std::vector<uint32_t> done;
     done.reserve(count);
     for (size_t i = 0; i < count; ++i) {
@@ -645,49 +674,46 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
             continue;
         done.push_back(tag);
         std::string_view source;
-        bool listField = false;
-        bool textField = false;
-        ForEachTextField(entry, [&](uint32_t fieldTag, bool list, const char* field, size_t width) {
-            if (fieldTag == tag) {
-                source = std::string_view(field, width);
-                listField = list;
-                textField = true;
+        const Field* field = nullptr;
+        for (size_t f = 0; f < fieldCount && field == nullptr; ++f)
+            if (fields[f].tag == tag) {
+                field = &fields[f];
+                source = field->bytes;
             }
-        });
         const EntryDate* date = nullptr;
         for (const EntryDate& d : dates)
             if (d.date == tag || d.time == tag) {
                 date = &d;
                 source = std::string_view(reinterpret_cast<const char*>(&d.value), sizeof(d.value));
             }
-        auto known = std::find_if(kind->told.begin(), kind->told.end(), [&](const Kind::Told& t) { return t.tag == tag; });
-        if (known != kind->told.end() && known->source == source) {
-            if (known->element.Get() != nullptr)
-                part.Insert(known->element.Clone());
+        const auto kept = keptAt(tag);
+        if (kept != told.end() && kept->tag == tag && kept->source == source) {
+            if (kept->element.Get() != nullptr)
+                part.Insert(kept->element.Clone());
             continue;
         }
         startFrom(tag);
         if (tag == 0x00080016) {
             SetDicomString(part, tag, sopClass, TRUE);
-        } else if (textField) {
-            SetTextField(part, tag, listField, source.data(), source.size());
+        } else if (field != nullptr) {
+            SetTextField(part, tag, field->list, field->bytes.data(), field->bytes.size());
         } else if (date != nullptr && date->value != 0) {
+            // The date and its time are set together: a partner asked for
+            // too is done with it, else it goes again.
             const uint32_t partner = date->date == tag ? date->time : date->date;
-            const bool partnerThere = part.Contains(partner);
-            if (!partnerThere)
+            const bool partnerDone = std::find(done.begin(), done.end(), partner) != done.end();
+            const bool partnerAsked = !partnerDone && asked(partner);
+            if (!partnerDone)
                 startFrom(partner);
             SetDicomDateAndTime(part, date->date, date->time, COleDateTime(date->value), TRUE);
-            if (!partnerThere)
+            if (partnerAsked) {
+                done.push_back(partner);
+                remember(partner, source);
+            } else if (!partnerDone) {
                 part.Remove(partner);
+            }
         }
-        const Ko::Dicom::Element made = part.GetElement(tag);
-        if (known == kind->told.end()) {
-            if (kind->told.size() >= Kind::kToldKept)
-                continue;
-            known = kind->told.insert(kind->told.end(), Kind::Told{tag, {}, Ko::Dicom::Element()});
-        }
-        known->source.assign(source);
-        known->element = made.Get() != nullptr ? made.Clone() : Ko::Dicom::Element();
+        remember(tag, source);
     }
     return part;
 }

@@ -220,9 +220,14 @@ const _KoDICOMServerIdentifier* KeptServerRecord(uint32_t id, const char* name, 
 
 }  // namespace
 
+const _KoDICOMServerIdentifier* CQueryResultServers::Record(uint32_t id, const char* name, const char* aeTitle)
+{
+    return KeptServerRecord(id, name ? name : "", aeTitle ? aeTitle : "");
+}
+
 void CQueryResultServers::Add(uint32_t id, const char* name, const char* aeTitle)
 {
-    const _KoDICOMServerIdentifier* const kept = KeptServerRecord(id, name ? name : "", aeTitle ? aeTitle : "");
+    const _KoDICOMServerIdentifier* const kept = Record(id, name, aeTitle);
     if (!m_first)
         m_first = kept;
     else
@@ -250,7 +255,10 @@ void CKoDicomQueryRetrieveResults_BaseEntry::Reset()
 
 void CKoDicomQueryRetrieveResults_BaseEntry::AddServer(uint32_t id, const char* name, const char* aeTitle)
 {
-    if (HasServer(id, name, aeTitle))
+    // A node holding the very record of the server has it, found without
+    // comparing texts: each of a query's thousands of answers names the one
+    // its node has.
+    if (m_servers.Holds(CQueryResultServers::Record(id, name, aeTitle)) || HasServer(id, name, aeTitle))
         return;
     m_servers.Add(id, name, aeTitle);
 }
@@ -627,39 +635,28 @@ Dataset MakeDeferredNodeDataset(int form, const CDeferredQueryDataset::Answer& f
     }
 }
 
-// A study node's elements told without making its dataset: its modalities,
-// and when an answer after the first merged into it, every attribute of its
-// patient and study (all that answers after the first change); each other
-// element of it is its first answer's. A list mostly reads a few of each of
-// its studies, whose images mostly agree in them.
+// A study node's elements told without making its dataset: every attribute
+// of its patient and study and its modalities, all that its answers after
+// the first may change, worked out of the answers' elements at those tags
+// alone; each other element of it is its first answer's. A list mostly
+// reads a few of those of each of its studies.
 BOOL TellDeferredNodePart(int form, const CDeferredQueryDataset::Answer& first,
                           const std::vector<CDeferredQueryDataset::Answer>& later, Dataset& part,
                           std::vector<uint32_t>& tags)
 {
     if (form != kDeferredStudy || !first)
         return FALSE;
-    for (const bool whole : {false, true}) {
-        tags.assign(std::begin(kModalityTags), std::end(kModalityTags));
-        if (whole)
-            for (uint32_t tag : kPatientAndStudyAttributes)
-                if (std::find(tags.begin(), tags.end(), tag) == tags.end())
-                    tags.push_back(tag);
-        bool failed = false;
-        bool merged = false;
-        part = MakeStudyNodeDataset(
-            first, later,
-            [&](const CDeferredQueryDataset::Answer& answer) {
-                merged = merged || answer.get() != first.get();
-                const Dataset made = answer->MakeDatasetAt(tags.data(), tags.size());
-                failed = failed || !made;
-                return made;
-            });
-        if (failed || !part)
-            return FALSE;
-        if (!merged)
-            return TRUE;
-    }
-    return TRUE;
+    tags = kPatientAndStudyAttributes;
+    for (uint32_t tag : kModalityTags)
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+            tags.push_back(tag);
+    bool failed = false;
+    part = MakeStudyNodeDataset(first, later, [&](const CDeferredQueryDataset::Answer& answer) {
+        const Dataset made = answer->MakeDatasetAt(tags.data(), tags.size());
+        failed = failed || !made;
+        return made;
+    });
+    return failed || !part ? FALSE : TRUE;
 }
 
 Dataset DeferredNodeDataset(DeferredForm form, const CDeferredQueryDataset::Answer& answer)

@@ -4,6 +4,7 @@
 // reported it. Patients are grouped on top, borrowing the studies.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -33,6 +34,13 @@ public:
     const _KoDICOMServerIdentifier& operator[](size_t at) const { return at == 0 ? *m_first : *m_more[at - 1]; }
     const _KoDICOMServerIdentifier& front() const { return *m_first; }
     void Add(uint32_t id, const char* name, const char* aeTitle);
+    // The process's record of that server (the same for the same three),
+    // and whether the list holds that very record.
+    static const _KoDICOMServerIdentifier* Record(uint32_t id, const char* name, const char* aeTitle);
+    bool Holds(const _KoDICOMServerIdentifier* record) const
+    {
+        return m_first == record || std::find(m_more.begin(), m_more.end(), record) != m_more.end();
+    }
     void push_back(const _KoDICOMServerIdentifier& server);
     void clear();
 
