@@ -1,5 +1,6 @@
 #include "databases/deferred_entry_answers.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -174,6 +175,32 @@ struct CDeferredEntryAnswers::Shared {
     static constexpr size_t kComparersKept = 8;
     std::vector<CEntryElementsComparer> comparers;
 
+    // The last entries of these answers expanded (under the lock): a
+    // study's images are weighed against its first and each other several
+    // times over. An answer's words stay where they are while this lasts.
+    struct Expanded {
+        const CCompactEntry* of = nullptr;
+        _KRMImageEntry entry;
+    };
+    static constexpr size_t kExpandedKept = 4;
+    std::array<Expanded, kExpandedKept> expanded{};
+    size_t nextExpanded = 0;
+
+    // The entry expanded, in a place that stays until the next call but one
+    // (the place of `keep`, a place this gave, is not taken).
+    const _KRMImageEntry& ExpandedOf(const CCompactEntry& compact, const _KRMImageEntry* keep = nullptr)
+    {
+        for (const Expanded& known : expanded)
+            if (known.of == &compact)
+                return known.entry;
+        Expanded* slot = &expanded[nextExpanded++ % kExpandedKept];
+        if (&slot->entry == keep)
+            slot = &expanded[nextExpanded++ % kExpandedKept];
+        compact.Expand(slot->entry);
+        slot->of = &compact;
+        return slot->entry;
+    }
+
     BOOL SameElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count)
     {
         for (const CEntryElementsComparer& comparer : comparers)
@@ -200,18 +227,14 @@ struct CDeferredEntryAnswers::Shared {
 
 Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
 {
-    _KRMImageEntry entry;
-    m_entry.Expand(entry);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
-    return m_shared.builder.Build(entry);
+    return m_shared.builder.Build(m_shared.ExpandedOf(m_entry));
 }
 
 Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDatasetAt(const uint32_t* tags, size_t count) const
 {
-    _KRMImageEntry entry;
-    m_entry.Expand(entry);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
-    return m_shared.builder.BuildAt(entry, tags, count);
+    return m_shared.builder.BuildAt(m_shared.ExpandedOf(m_entry), tags, count);
 }
 
 BOOL CDeferredEntryAnswer::SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const
@@ -219,19 +242,21 @@ BOOL CDeferredEntryAnswer::SameElementsAt(const IDeferredQueryAnswer& other, con
     const auto* answer = dynamic_cast<const CDeferredEntryAnswer*>(&other);
     if (answer == nullptr || tags == nullptr)
         return FALSE;
-    _KRMImageEntry mine, theirs;
-    m_entry.Expand(mine);
-    answer->m_entry.Expand(theirs);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
-    return m_shared.SameElements(mine, theirs, tags, count);
+    const _KRMImageEntry& mine = m_shared.ExpandedOf(m_entry);
+    // An answer of another query is expanded here: only this one's stay.
+    if (&answer->m_shared != &m_shared) {
+        _KRMImageEntry theirs;
+        answer->m_entry.Expand(theirs);
+        return m_shared.SameElements(mine, theirs, tags, count);
+    }
+    return m_shared.SameElements(mine, m_shared.ExpandedOf(answer->m_entry, &mine), tags, count);
 }
 
 CString CDeferredEntryAnswer::GetElementText(uint32_t tag, const char* separator) const
 {
-    _KRMImageEntry entry;
-    m_entry.Expand(entry);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
-    return m_shared.ElementText(entry, tag, separator);
+    return m_shared.ElementText(m_shared.ExpandedOf(m_entry), tag, separator);
 }
 
 CDeferredEntryAnswers::CDeferredEntryAnswers() : m_shared(std::make_shared<Shared>()) {}
