@@ -31,7 +31,7 @@ CDeferredQueryDataset* CDeferredQueryDataset::PendingOf(const Ko::Dicom::Dataset
 BOOL CDeferredQueryDataset::Add(Answer answer)
 {
     const std::lock_guard<Lock> hold(m_lock);
-    if (m_made.load(std::memory_order_relaxed) != nullptr || !!m_told)
+    if (m_made.load(std::memory_order_relaxed) != nullptr || m_told)
         return FALSE;
     // A study or series mostly has a few images: room for them at once
     // rather than growing by one, two and four.
@@ -48,14 +48,13 @@ void CDeferredQueryDataset::SetMade(Ko::Dicom::Dataset dataset)
     m_dataset = !dataset ? Ko::Dicom::Dataset() : std::move(dataset);
     // The elements told are the made ones at their tags, and whoever holds
     // one holds the dataset's own.
-    if (!!m_told) {
-        for (uint32_t tag : m_toldTags) {
-            const Ko::Dicom::Element told = m_told.GetElement(tag);
+    if (m_told) {
+        for (uint32_t tag : m_told->tags) {
+            const Ko::Dicom::Element told = m_told->part.GetElement(tag);
             if (told.Get() != nullptr)
                 m_dataset.Insert(told);
         }
-        m_told = Ko::Dicom::Dataset(nullptr);
-        std::vector<uint32_t>().swap(m_toldTags);
+        m_told.reset();
     }
     m_first.reset();
     std::vector<Answer>().swap(m_later);
@@ -77,25 +76,24 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
     if (m_partMaker == nullptr || !m_first)
         return nullptr;
     if (!m_told) {
-        Ko::Dicom::Dataset part(nullptr);
-        std::vector<uint32_t> tags;
-        if (!m_partMaker(m_form, m_first, m_later, part, tags) || !part) {
+        auto told = std::make_unique<Told>();
+        if (!m_partMaker(m_form, m_first, m_later, told->part, told->tags) || !told->part) {
             m_partMaker = nullptr;
             return nullptr;
         }
-        m_told = std::move(part);
-        m_toldTags = std::move(tags);
+        m_told = std::move(told);
     }
-    if (std::find(m_toldTags.begin(), m_toldTags.end(), tag) == m_toldTags.end()) {
+    std::vector<uint32_t>& tags = m_told->tags;
+    if (std::find(tags.begin(), tags.end(), tag) == tags.end()) {
         const Ko::Dicom::Dataset alone = m_first->MakeDatasetAt(&tag, 1);
         if (!alone)
             return nullptr;
         const Ko::Dicom::Element element = alone.GetElement(tag);
         if (element.Get() != nullptr)
-            m_told.Insert(element);
-        m_toldTags.push_back(tag);
+            m_told->part.Insert(element);
+        tags.push_back(tag);
     }
-    return m_told.Get();
+    return m_told->part.Get();
 }
 
 HRESULT CDeferredQueryDataset::QueryInterface(const GUID& iid, void** out)
@@ -104,7 +102,7 @@ HRESULT CDeferredQueryDataset::QueryInterface(const GUID& iid, void** out)
         return E_POINTER;
     if (Ko::SameId(iid, kPendingDeferredDatasetId)) {
         const std::lock_guard<Lock> hold(m_lock);
-        if (m_made.load(std::memory_order_acquire) != nullptr || !!m_told) {
+        if (m_made.load(std::memory_order_acquire) != nullptr || m_told) {
             *out = nullptr;
             return E_NOINTERFACE;
         }
@@ -173,8 +171,7 @@ void CDeferredQueryDataset::Clear()
         // its answers need not be made first.
         const std::lock_guard<Lock> hold(m_lock);
         if (m_made.load(std::memory_order_relaxed) == nullptr) {
-            m_told = Ko::Dicom::Dataset(nullptr);
-            std::vector<uint32_t>().swap(m_toldTags);
+            m_told.reset();
             SetMade(Ko::Dicom::Dataset());
             return;
         }

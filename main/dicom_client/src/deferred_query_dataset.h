@@ -93,6 +93,11 @@ private:
     PartMaker m_partMaker;  // null once it could not tell
     Answer m_first;
     std::vector<Answer> m_later;
-    Ko::Dicom::Dataset m_told{nullptr};  // the elements told, at m_toldTags
-    std::vector<uint32_t> m_toldTags;
+    // The elements told, at their tags: only the few nodes read hold them,
+    // of the thousands that are kept.
+    struct Told {
+        Ko::Dicom::Dataset part{nullptr};
+        std::vector<uint32_t> tags;
+    };
+    std::unique_ptr<Told> m_told;
 };
