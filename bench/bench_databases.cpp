@@ -3,6 +3,7 @@
 // modes 1 (every read from the file) and 2 (the memory copy). Durability is
 // equal: the engine flushes every write (it always does), SQLite runs with
 // synchronous=FULL and one row per transaction.
+// Adds are timed in both modes against the same SQLite inserts.
 // Prints each time, the ratio (engine / SQLite; below 1 is faster) and the
 // peak memory of each side.
 //   bench_databases [folder (default /tmp)] [record counts... (default 100000 1000000)]
@@ -60,6 +61,7 @@ std::vector<uint32_t> RandomOrder(uint32_t count)
 
 struct Times {
     double add = 0;
+    double add2 = 0;
     double read1 = 0;
     double scan1 = 0;
     double read2 = 0;
@@ -117,6 +119,28 @@ Times RunEngine(const std::string& path, uint32_t count)
                 check += record[0];
             }
         });
+    }
+    {
+        // Adds in mode 2 to a fresh file of their own: each keeps the memory
+        // copy and the change file's copy in step, which must not cost a
+        // pass over either as the file grows.
+        const std::string path2 = path + "2";
+        std::filesystem::remove(path2);
+        std::filesystem::remove(path2 + "Dbyte");
+        CDbyteFile db;
+        if (!db.Open(path2.c_str(), kRecordSize, 2))
+            Fail("open", OSPLastError);
+        db.SetPreallocation(TRUE, 0);
+        t.add2 = Seconds([&] {
+            for (uint32_t i = 0; i < count; ++i) {
+                FillRecord(record, i + 1);
+                if (db.AddRecord(record.data(), FALSE) < 0)
+                    Fail("add", OSPLastError);
+            }
+        });
+        db.Close();
+        std::filesystem::remove(path2);
+        std::filesystem::remove(path2 + "Dbyte");
     }
     if (check == 42)
         std::printf("\n");
@@ -214,6 +238,7 @@ int main(int argc, char** argv)
         const Times peer = RunSqlite(base + ".sqlite", count);
         std::printf("%u records of %u bytes in %s\n", count, kRecordSize, folder.c_str());
         Print("add", ours.add, peer.add);
+        Print("add, mode 2", ours.add2, peer.add);
         Print("random read, mode 1", ours.read1, peer.read1);
         Print("random read, mode 2", ours.read2, peer.read2);
         Print("scan, mode 1", ours.scan1, peer.scan1);

@@ -22,6 +22,45 @@ void COSPSegmentedMemoryObject::Allocate(uint64_t size, BOOL zero)
         BYTE* data = zero ? new BYTE[length]() : new BYTE[length];
         m_segments.push_back({data, length});
         m_totalSize += length;
+        m_lastCapacity = length;
+        remaining -= length;
+    }
+}
+
+void COSPSegmentedMemoryObject::Extend(uint64_t size)
+{
+    if (size <= m_totalSize)
+        return;
+    if (!m_uniformSegments) {
+        // Offsets are found by walking the lengths: grown by a copy.
+        COSPSegmentedMemoryObject larger(m_segmentSize);
+        larger.Allocate(size, TRUE);
+        CopyTo(larger, 0, m_totalSize);
+        TakeOver(larger);
+        return;
+    }
+    if (!m_segments.empty() && m_lastCapacity < m_segmentSize) {
+        tagOSPSegmentedMemoryObjectSegment& last = m_segments.back();
+        BYTE* whole = new BYTE[m_segmentSize]();
+        std::memcpy(whole, last.data, last.length);
+        delete[] last.data;
+        last.data = whole;
+        m_lastCapacity = m_segmentSize;
+    }
+    uint64_t remaining = size - m_totalSize;
+    if (!m_segments.empty()) {
+        tagOSPSegmentedMemoryObjectSegment& last = m_segments.back();
+        const UINT grow = static_cast<UINT>(std::min<uint64_t>(remaining, m_lastCapacity - last.length));
+        last.length += grow;
+        m_totalSize += grow;
+        remaining -= grow;
+    }
+    while (remaining > 0) {
+        const UINT length = static_cast<UINT>(std::min<uint64_t>(remaining, m_segmentSize));
+        BYTE* data = new BYTE[m_segmentSize]();
+        m_segments.push_back({data, length});
+        m_lastCapacity = m_segmentSize;
+        m_totalSize += length;
         remaining -= length;
     }
 }
@@ -32,6 +71,7 @@ void COSPSegmentedMemoryObject::Free()
         delete[] segment.data;
     m_segments.clear();
     m_totalSize = 0;
+    m_lastCapacity = 0;
 }
 
 void COSPSegmentedMemoryObject::Zero()
@@ -127,6 +167,8 @@ void COSPSegmentedMemoryObject::TakeOver(COSPSegmentedMemoryObject& other)
     // The segments keep their lengths, so offsets are found by their layout.
     m_segmentSize = other.m_segmentSize;
     m_uniformSegments = other.m_uniformSegments;
+    m_lastCapacity = other.m_lastCapacity;
+    other.m_lastCapacity = 0;
 }
 
 BOOL COSPSegmentedMemoryObject::CopyTo(COSPSegmentedMemoryObject& other, uint64_t offset, uint64_t length) const

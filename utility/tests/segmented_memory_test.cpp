@@ -126,6 +126,49 @@ TEST(SegmentedMemory, TakeOverAndCopyTo)
     EXPECT_FALSE(target.CopyTo(copy, 0, 31));  // the other object is smaller
 }
 
+TEST(SegmentedMemory, ExtendKeepsContentsAndGivesZeros)
+{
+    // Grown one record's size at a time across several segments, from a
+    // copy whose last segment was allocated short, as a database's memory
+    // copy grows with its adds: every byte written before stays, every new
+    // byte reads zero, and offsets keep falling in the segment they name.
+    constexpr UINT kSegment = 4096;
+    constexpr uint64_t kStep = 1036;
+    COSPSegmentedMemoryObject memory(kSegment);
+    memory.Allocate(kSegment + 100, FALSE);
+    const std::vector<BYTE> first = Counting(kSegment + 100);
+    ASSERT_TRUE(memory.Write(0, first.data(), first.size()));
+    std::vector<BYTE> expected = first;
+    for (int i = 0; i < 40; ++i) {
+        const uint64_t before = memory.GetSize();
+        memory.Extend(before + kStep);
+        ASSERT_EQ(memory.GetSize(), before + kStep);
+        std::vector<BYTE> fresh(kStep, 0xEE);
+        ASSERT_TRUE(memory.Read(fresh.data(), before, kStep));
+        EXPECT_EQ(std::count(fresh.begin(), fresh.end(), 0), static_cast<long>(kStep)) << "step " << i;
+        const std::vector<BYTE> written(kStep, static_cast<BYTE>(i + 1));
+        ASSERT_TRUE(memory.Write(before, written.data(), kStep));
+        expected.insert(expected.end(), written.begin(), written.end());
+    }
+    memory.Extend(100);  // never shrinks
+    ASSERT_EQ(memory.GetSize(), expected.size());
+    std::vector<BYTE> all(expected.size());
+    ASSERT_TRUE(memory.Read(all.data(), 0, all.size()));
+    EXPECT_EQ(all, expected);
+    for (size_t s = 0; s + 1 < memory.GetSegmentCount(); ++s)
+        EXPECT_EQ(memory.GetSegment(s).length, kSegment) << "segment " << s;
+    size_t index = 0;
+    uint64_t inSegment = 0;
+    ASSERT_TRUE(memory.Locate(expected.size() - 1, index, inSegment));
+    EXPECT_EQ(index, memory.GetSegmentCount() - 1);
+    EXPECT_FALSE(memory.Locate(expected.size(), index, inSegment));
+    // An empty one grows as well.
+    COSPSegmentedMemoryObject empty(kSegment);
+    empty.Extend(kSegment * 2 + 5);
+    EXPECT_EQ(empty.GetSize(), kSegment * 2 + 5);
+    EXPECT_EQ(empty.GetSegmentCount(), 3u);
+}
+
 TEST(SegmentedMemory, ReadFromFile)
 {
     std::string pattern = (fs::temp_directory_path() / "qm-segments-XXXXXX").string();

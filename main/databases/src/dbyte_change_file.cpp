@@ -113,7 +113,22 @@ BOOL CDbyteChangeFile::Reload()
     return TRUE;
 }
 
-BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
+void CDbyteChangeFile::KeepOwnSteps(uint64_t from, const std::vector<BYTE>& before, const std::vector<BYTE>& stepped,
+                                    uint64_t oldLength)
+{
+    if (!m_hasCurrent)
+        return;
+    const uint64_t end = from + stepped.size();
+    for (uint64_t at = from; at < std::min(end, oldLength) && at < m_current.size(); ++at) {
+        const size_t i = static_cast<size_t>(at - from);
+        if (m_current[static_cast<size_t>(at)] == before[i])
+            m_current[static_cast<size_t>(at)] = stepped[i];
+    }
+    if (end > oldLength && m_current.size() == oldLength && oldLength >= from)
+        m_current.insert(m_current.end(), stepped.begin() + static_cast<ptrdiff_t>(oldLength - from), stepped.end());
+}
+
+BOOL CDbyteChangeFile::Step(uint32_t recordNumber, BOOL keptBySelf)
 {
     if (!IsOpen())
         return FALSE;
@@ -138,11 +153,20 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
                 ok = _write(m_file, ones.data(), static_cast<unsigned int>(count)) == static_cast<int>(count);
                 at += count;
             }
+            // The copy grows only while it reached the old end: a byte in
+            // between that another process had added must stay reported.
+            if (ok && keptBySelf && m_hasCurrent && m_current.size() == length) {
+                m_current.resize(static_cast<size_t>(recordNumber) + 1, 1);
+                m_current.back() = 2;
+            }
         } else {
             BYTE value = 0;
             if (pread(m_file, &value, 1, static_cast<off_t>(recordNumber)) == 1) {
+                const BYTE before = value;
                 value = static_cast<BYTE>(value + 1);
                 ok = pwrite(m_file, &value, 1, static_cast<off_t>(recordNumber)) == 1;
+                if (ok && keptBySelf)
+                    KeepOwnSteps(recordNumber, {before}, {value}, length);
             }
         }
         // The bytes are read by running processes only (a process that opens
@@ -156,12 +180,12 @@ BOOL CDbyteChangeFile::Step(uint32_t recordNumber)
     return ok;
 }
 
-BOOL CDbyteChangeFile::StepRun(uint32_t first, uint32_t count)
+BOOL CDbyteChangeFile::StepRun(uint32_t first, uint32_t count, BOOL keptBySelf)
 {
     if (count == 0)
         return TRUE;
     if (count == 1 || uint64_t{first} + count > 0xFFFFFFFFULL)
-        return Step(first);
+        return Step(first, keptBySelf);
     if (!IsOpen())
         return FALSE;
     if (!LockFile(kWaitForever))
@@ -180,6 +204,9 @@ BOOL CDbyteChangeFile::StepRun(uint32_t first, uint32_t count)
         ok = existing == 0 ||
              pread(m_file, bytes.data(), static_cast<size_t>(existing), static_cast<off_t>(from)) ==
                  static_cast<ssize_t>(existing);
+        std::vector<BYTE> before;
+        if (keptBySelf)
+            before = bytes;
         for (uint64_t at = first; ok && at < end; ++at) {
             BYTE& value = bytes[static_cast<size_t>(at - from)];
             value = static_cast<BYTE>(value + 1);
@@ -188,6 +215,8 @@ BOOL CDbyteChangeFile::StepRun(uint32_t first, uint32_t count)
                        static_cast<ssize_t>(bytes.size());
         if (ok)
             m_flushPending = TRUE;
+        if (ok && keptBySelf)
+            KeepOwnSteps(from, before, bytes, length);
     }
     UnlockFile();
     return ok;

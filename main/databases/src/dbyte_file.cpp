@@ -311,6 +311,7 @@ void CDbyteFile::Close()
     m_recordSize = 0;
     m_slotSize = 0;
     m_lastSeenCounter = kUnknownCounter;
+    m_cacheCounter = kUnknownCounter;
 }
 
 void CDbyteFile::SetPreallocation(BOOL enable, uint32_t slotsPerBlock)
@@ -576,8 +577,8 @@ BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot, BOOL& onDisk, ui
     // next read of the slot answers what it wrote, whether or not it asked
     // to be told of its own changes; the change file still makes every
     // other process reload the slot.
-    if (written && CacheIsUsable() && SlotOffset(recordNumber) + m_slotSize <= m_cache.Memory().GetSize())
-        m_cache.Memory().Write(SlotOffset(recordNumber), slot, m_slotSize);
+    if (written)
+        KeepInCache(SlotOffset(recordNumber), slot, m_slotSize);
     return written;
 }
 
@@ -612,6 +613,25 @@ uint64_t CDbyteFile::LockHoleAfter(LONG recordNumber)
         return 0;
     }
     return fillEnd - slotEnd;
+}
+
+BOOL CDbyteFile::KeepInCache(uint64_t offset, const BYTE* bytes, uint64_t length)
+{
+    if (!CacheIsUsable())
+        return FALSE;
+    COSPSegmentedMemoryObject& memory = m_cache.Memory();
+    try {
+        // Grown here, a slot at a time as records are added at the end:
+        // the copy then covers every slot this object wrote, and its next
+        // scan finds them without a refresh.
+        memory.Extend(offset + length);
+    } catch (const std::bad_alloc&) {
+        // Loaded whole again at the next refresh.
+        m_cache.Clear();
+        m_cacheCounter = kUnknownCounter;
+        return FALSE;
+    }
+    return memory.Write(offset, bytes, length);
 }
 
 BOOL CDbyteFile::CacheIsUsable() const
@@ -676,6 +696,7 @@ BOOL CDbyteFile::StepChangeCounter(BOOL notifySelf)
 {
     if (!LockWithTimeout(12, 4, kHeaderLockKey)) {
         m_lastSeenCounter = kUnknownCounter;
+        m_cacheCounter = kUnknownCounter;
         return FALSE;
     }
     uint32_t counter = 0;
@@ -692,8 +713,13 @@ BOOL CDbyteFile::StepChangeCounter(BOOL notifySelf)
             m_lastSeenCounter = kUnknownCounter;
         else if (!notifySelf)
             m_lastSeenCounter = next;
+        // The memory copy took this change itself (or the caller forgets
+        // the counter after this): unless another process stepped the
+        // counter since the copy's last look, it is still in step.
+        m_cacheCounter = ok && counter == m_cacheCounter ? next : kUnknownCounter;
     } else {
         m_lastSeenCounter = kUnknownCounter;
+        m_cacheCounter = kUnknownCounter;
     }
     m_locks.Unlock(kHeaderLockKey);
     return ok;
@@ -737,8 +763,11 @@ BOOL CDbyteFile::WriteRecord(LONG recordNumber, const void* record, BOOL notifyS
     const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data(), onDisk);
     m_locks.Unlock(recordNumber);
     // Stepped even after a failed write: part of the slot may have changed.
-    m_changeFile.Step(static_cast<uint32_t>(recordNumber));
+    const BOOL kept = written && CacheIsUsable();
+    m_changeFile.Step(static_cast<uint32_t>(recordNumber), kept);
     StepChangeCounter(notifySelf);
+    if (!kept)
+        m_cacheCounter = kUnknownCounter;
     const BOOL flushed = Commit(onDisk);
     return written && flushed;
 }
@@ -761,9 +790,12 @@ BOOL CDbyteFile::DeleteRecord(LONG recordNumber, BOOL notifySelf)
     BOOL onDisk = FALSE;
     const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data(), onDisk);
     m_locks.Unlock(recordNumber);
-    m_changeFile.Step(static_cast<uint32_t>(recordNumber));
+    const BOOL kept = written && CacheIsUsable();
+    m_changeFile.Step(static_cast<uint32_t>(recordNumber), kept);
     m_freeCandidates.insert(recordNumber);
     StepChangeCounter(notifySelf);
+    if (!kept)
+        m_cacheCounter = kUnknownCounter;
     const BOOL flushed = Commit(onDisk);
     return written && flushed;
 }
@@ -803,8 +835,13 @@ BOOL CDbyteFile::ExtendBlock(LONG& firstSlot)
     }
     for (uint64_t n = first + 1; n <= last + 1 && n <= 0x7FFFFFFF; ++n)
         m_freeCandidates.insert(static_cast<LONG>(n));
-    m_changeFile.Step(static_cast<uint32_t>(last + 1));
+    // The block's slots read as empty in the memory copy too: it grew over
+    // them, zeros, with the write of the last one.
+    const BOOL kept = CacheIsUsable();
+    m_changeFile.Step(static_cast<uint32_t>(last + 1), kept);
     StepChangeCounter(FALSE);
+    if (!kept)
+        m_cacheCounter = kUnknownCounter;
     m_locks.Unlock(key);
     if (!Commit(onDisk))
         return FALSE;
@@ -861,8 +898,11 @@ LONG CDbyteFile::AddRecord(const void* record, BOOL notifySelf)
     if (zerosAfter > 0)
         m_locks.Unlock(kZeroFillLockKey);
     m_locks.Unlock(claimed);
-    m_changeFile.Step(static_cast<uint32_t>(claimed));
+    const BOOL kept = written && CacheIsUsable();
+    m_changeFile.Step(static_cast<uint32_t>(claimed), kept);
     StepChangeCounter(notifySelf);
+    if (!kept)
+        m_cacheCounter = kUnknownCounter;
     const BOOL flushed = Commit(onDisk);
     if (!written || !flushed) {
         SetError(kCannotAdd);
@@ -886,6 +926,7 @@ LONG CDbyteFile::AddRecords(const BYTE* records, LONG count, std::vector<LONG>& 
     m_deferFlushes = TRUE;
     LONG added = 0;
     BOOL stepped = FALSE;
+    BOOL allKept = TRUE;
     std::vector<BYTE> run;
     while (added < count) {
         if (m_freeCandidates.empty()) {
@@ -935,16 +976,18 @@ LONG CDbyteFile::AddRecords(const BYTE* records, LONG count, std::vector<LONG>& 
             ForgetScanBuffer();
             const uint64_t used = uint64_t(claimed) * m_slotSize;
             written = WriteAt(m_file, offset, run.data(), used);
-            if (written && CacheIsUsable() && offset + used <= m_cache.Memory().GetSize())
-                m_cache.Memory().Write(offset, run.data(), used);
+            if (written)
+                KeepInCache(offset, run.data(), used);
         }
+        const BOOL kept = written && CacheIsUsable();
+        allKept = allKept && kept;
         m_locks.Unlock(static_cast<int>(first));
         // The slot that was taken is no longer a candidate; the claimed ones
         // are used.
         for (LONG n = 0; n < std::min<LONG>(claimed + 1, length); ++n)
             m_freeCandidates.erase(first + n);
         if (claimed > 0) {
-            m_changeFile.StepRun(static_cast<uint32_t>(first), static_cast<uint32_t>(claimed));
+            m_changeFile.StepRun(static_cast<uint32_t>(first), static_cast<uint32_t>(claimed), kept);
             stepped = TRUE;
         }
         if (!written) {
@@ -955,8 +998,11 @@ LONG CDbyteFile::AddRecords(const BYTE* records, LONG count, std::vector<LONG>& 
             numbers.push_back(first + n);
         added += claimed;
     }
-    if (stepped)
+    if (stepped) {
         StepChangeCounter(notifySelf);
+        if (!allKept)
+            m_cacheCounter = kUnknownCounter;
+    }
     m_deferFlushes = deferred;
     if (stepped) {
         if (!deferred)
@@ -1268,17 +1314,34 @@ void CDbyteFile::RefreshCache()
 {
     if (m_accessMode != 2 || m_cache.GetEngine() != this || !IsOpen())
         return;
+    // Every change steps its record's byte in the change file and then the
+    // header's counter. A counter that moved by this object's own steps
+    // alone, each taken into the copy as it was made, leaves nothing to
+    // reload: one read of the counter instead of the change file's byte
+    // for every record, which made a run of adds grow with the square of
+    // the records. Read before the change file, so that a step another
+    // process makes meanwhile shows at the next look.
+    uint32_t counter = kUnknownCounter;
+    const BOOL counterRead = ReadCounter(counter);
+    if (counterRead && counter != kUnknownCounter && counter == m_cacheCounter && !m_cache.IsEmpty() &&
+        m_staleSlots.empty())
+        return;
+    const uint32_t seen = counterRead ? counter : kUnknownCounter;
     const BOOL reloaded = m_changeFile.Reload();
     if (m_cache.IsEmpty()) {
         m_staleSlots.clear();
+        m_cacheCounter = kUnknownCounter;
         if (!LoadWholeFile())
             m_cache.Clear();
+        else if (reloaded)
+            m_cacheCounter = seen;
         return;
     }
     // Without a fresh change-file copy nothing is known to have changed;
     // the same comparison is made at the next refresh.
     if (!reloaded)
         return;
+    m_cacheCounter = kUnknownCounter;
     if (!AllocateSlotBuffer())
         return;
 
@@ -1287,11 +1350,7 @@ void CDbyteFile::RefreshCache()
     COSPSegmentedMemoryObject& memory = m_cache.Memory();
     if (memory.GetSize() < needed) {
         try {
-            COSPSegmentedMemoryObject larger(memory.GetSegmentSize());
-            larger.Allocate(needed, TRUE);
-            if (!memory.CopyTo(larger, 0, memory.GetSize()))
-                throw std::bad_alloc();
-            memory.TakeOver(larger);
+            memory.Extend(needed);
         } catch (const std::bad_alloc&) {
             m_cache.Clear();
             m_cache.Detach();
@@ -1320,6 +1379,7 @@ void CDbyteFile::RefreshCache()
             m_staleSlots.insert(n);
         }
     }
+    m_cacheCounter = seen;
 }
 
 tagDbyteFileCondition CDbyteFile::InspectFile(const char* path)

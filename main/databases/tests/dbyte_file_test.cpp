@@ -483,6 +483,179 @@ TEST_F(DbyteFileTest, MemoryCopyReloadsOnlySlotsWhoseChangeByteMoved)
     EXPECT_EQ(out, std::vector<unsigned char>(kRecordSize, 0xbb));
 }
 
+// Every record a memory copy's scan finds, by number: the first word of each.
+std::map<LONG, uint32_t> ScannedRecords(CDbyteFile& db)
+{
+    std::map<LONG, uint32_t> found;
+    std::vector<unsigned char> out(kRecordSize);
+    LONG position = db.FindFirstRecord();
+    LONG number = -1;
+    while (position >= 0 && db.FindNextRecord(position, out.data(), &number) == 1)
+        found[number] = Word(out, 0);
+    return found;
+}
+
+class DbyteMemoryCopyTest : public DbyteFileTest, public ::testing::WithParamInterface<BOOL> {};
+
+// Two memory copies of one file (two handles conflict as two workstations
+// do) with adds, writes and deletes between them: each copy answers its own
+// changes at once and every change of the other at its next look, whether
+// its own steps of the change counter came before or after the other's.
+TEST_P(DbyteMemoryCopyTest, TwoCopiesSeeEachOthersChangesBetweenTheirOwn)
+{
+    const std::string path = Path();
+    CDbyteFile mine;
+    CDbyteFile other;
+    ASSERT_TRUE(mine.Open(path.c_str(), kRecordSize, 2));
+    ASSERT_TRUE(other.Open(path.c_str(), kRecordSize, 2));
+    mine.SetPreallocation(GetParam(), 16);
+    other.SetPreallocation(GetParam(), 16);
+    std::map<LONG, uint32_t> expected;
+    std::vector<unsigned char> out(kRecordSize);
+    for (uint32_t i = 0; i < 40; ++i) {
+        const LONG number = mine.AddRecord(Record(1000 + i).data(), FALSE);
+        ASSERT_GE(number, 0);
+        expected[number] = 1000 + i;
+        ASSERT_TRUE(mine.ReadRecord(number, out.data()));
+        EXPECT_EQ(Word(out, 0), 1000 + i);
+    }
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    EXPECT_EQ(ScannedRecords(other), expected);
+
+    // The other's add, write and delete, then a run of own adds.
+    const LONG theirs = other.AddRecord(Record(2000).data(), FALSE);
+    ASSERT_GE(theirs, 0);
+    expected[theirs] = 2000;
+    ASSERT_TRUE(other.WriteRecord(3, Record(2003).data(), FALSE));
+    expected[3] = 2003;
+    ASSERT_TRUE(other.DeleteRecord(10, FALSE));
+    expected.erase(10);
+    for (uint32_t i = 40; i < 80; ++i) {
+        const LONG number = mine.AddRecord(Record(1000 + i).data(), FALSE);
+        ASSERT_GE(number, 0);
+        ASSERT_EQ(expected.count(number), 0u) << number;
+        expected[number] = 1000 + i;
+    }
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    EXPECT_EQ(ScannedRecords(other), expected);
+
+    // A write of the other's between this copy's last look and its own
+    // write: the own step of the counter then follows another's, and the
+    // copy must still look again.
+    ASSERT_EQ(ScannedRecords(mine), expected);
+    ASSERT_TRUE(other.WriteRecord(5, Record(2005).data(), FALSE));
+    expected[5] = 2005;
+    ASSERT_TRUE(mine.WriteRecord(8, Record(1108).data(), FALSE));
+    expected[8] = 1108;
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    ASSERT_TRUE(mine.ReadRecord(5, out.data()));
+    EXPECT_EQ(Word(out, 0), 2005u);
+
+    // A slot this copy deleted, taken again by the other.
+    ASSERT_TRUE(mine.DeleteRecord(20, FALSE));
+    expected.erase(20);
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    EXPECT_EQ(ScannedRecords(other), expected);
+    EXPECT_EQ(other.AddRecord(Record(2020).data(), FALSE), 10);
+    EXPECT_EQ(other.AddRecord(Record(2021).data(), FALSE), 20);
+    expected[10] = 2020;
+    expected[20] = 2021;
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    // And the own adds after it go elsewhere.
+    const LONG after = mine.AddRecord(Record(1200).data(), FALSE);
+    ASSERT_GE(after, 0);
+    EXPECT_EQ(expected.count(after), 0u) << after;
+    expected[after] = 1200;
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    EXPECT_EQ(ScannedRecords(other), expected);
+
+    // A run of adds by each.
+    std::vector<BYTE> run;
+    for (uint32_t i = 0; i < 30; ++i) {
+        const std::vector<unsigned char> record = Record(3000 + i);
+        run.insert(run.end(), record.begin(), record.end());
+    }
+    std::vector<LONG> numbers;
+    ASSERT_EQ(other.AddRecords(run.data(), 30, numbers, FALSE), 30);
+    for (uint32_t i = 0; i < 30; ++i)
+        expected[numbers[i]] = 3000 + i;
+    run.clear();
+    for (uint32_t i = 0; i < 30; ++i) {
+        const std::vector<unsigned char> record = Record(4000 + i);
+        run.insert(run.end(), record.begin(), record.end());
+    }
+    numbers.clear();
+    ASSERT_EQ(mine.AddRecords(run.data(), 30, numbers, FALSE), 30);
+    for (uint32_t i = 0; i < 30; ++i) {
+        ASSERT_EQ(expected.count(numbers[i]), 0u) << numbers[i];
+        expected[numbers[i]] = 4000 + i;
+    }
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    EXPECT_EQ(ScannedRecords(other), expected);
+
+    // What a fresh open reads from the file agrees with both copies.
+    CDbyteFile direct;
+    ASSERT_TRUE(direct.Open(path.c_str(), kRecordSize, 1));
+    EXPECT_EQ(ScannedRecords(direct), expected);
+}
+
+// Another process's write and adds between a memory copy's run of adds.
+TEST_P(DbyteMemoryCopyTest, AnotherProcessBetweenOwnAddsIsSeenAndTheOwnAddsStay)
+{
+    const std::string path = Path();
+    CDbyteFile mine;
+    ASSERT_TRUE(mine.Open(path.c_str(), kRecordSize, 2));
+    mine.SetPreallocation(GetParam(), 0);
+    std::map<LONG, uint32_t> expected;
+    for (uint32_t i = 0; i < 30; ++i) {
+        const LONG number = mine.AddRecord(Record(100 + i).data(), FALSE);
+        ASSERT_GE(number, 0);
+        expected[number] = 100 + i;
+    }
+    ASSERT_EQ(ScannedRecords(mine), expected);
+    Child writer({"write", path, std::to_string(kRecordSize), "5", "170"});
+    ASSERT_EQ(writer.Wait(), 0);
+    expected[5] = 0xAAAAAAAA;
+    for (uint32_t i = 30; i < 60; ++i) {
+        const LONG number = mine.AddRecord(Record(100 + i).data(), FALSE);
+        ASSERT_GE(number, 0);
+        ASSERT_EQ(expected.count(number), 0u) << number;
+        expected[number] = 100 + i;
+    }
+    EXPECT_EQ(ScannedRecords(mine), expected);
+    std::vector<unsigned char> out(kRecordSize);
+    ASSERT_TRUE(mine.ReadRecord(5, out.data()));
+    EXPECT_EQ(out, std::vector<unsigned char>(kRecordSize, 170));
+
+    // The other process's adds land in the slots after this one's (or in
+    // its pre-allocated block's free ones): the copy finds them all.
+    Child adder({"add", path, std::to_string(kRecordSize), "25", "7"});
+    ASSERT_EQ(adder.Wait(), 0);
+    for (uint32_t i = 60; i < 70; ++i)
+        ASSERT_GE(mine.AddRecord(Record(100 + i).data(), FALSE), 0);
+    const std::map<LONG, uint32_t> scanned = ScannedRecords(mine);
+    size_t fromOther = 0;
+    std::map<LONG, uint32_t> own;
+    for (const auto& [number, value] : scanned) {
+        if (value == 7)
+            ++fromOther;
+        else
+            own[number] = value;
+    }
+    EXPECT_EQ(fromOther, 25u);
+    EXPECT_EQ(own.size(), 70u);
+    for (const auto& [number, value] : expected)
+        EXPECT_EQ(own.count(number) ? own[number] : 0u, value) << number;
+    CDbyteFile direct;
+    ASSERT_TRUE(direct.Open(path.c_str(), kRecordSize, 1));
+    EXPECT_EQ(ScannedRecords(direct), scanned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Preallocation, DbyteMemoryCopyTest, ::testing::Values(FALSE, TRUE),
+                         [](const ::testing::TestParamInfo<BOOL>& info) {
+                             return info.param ? std::string("InBlocks") : std::string("AtTheEnd");
+                         });
+
 TEST_F(DbyteFileTest, TwoProcessesAddingShareOneFileWithoutCollisions)
 {
     QM_REQUIRE_PEER(qm::test::HavePython(), "python3");

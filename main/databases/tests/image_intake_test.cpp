@@ -431,8 +431,10 @@ TEST_F(ImageDatabaseTest, AnotherWorkstationsImageIsFoundAmongOurOwnAdds)
 // configuration file holds it. Another workstation's record whose step of the
 // change counter was lost (it wrote the record and failed before stepping):
 // only a workstation that shares the database reads the file again after its
-// own add and finds it; one told that it writes alone keeps its indexes, and
-// cached access always reads the file's copy again.
+// own add and finds it; one told that it writes alone keeps its indexes. With
+// cached access the memory copy takes its own adds itself and looks at the
+// change file again only when the counter shows another workstation's step:
+// the lost one is found with the next change of another's.
 TEST_F(ImageDatabaseTest, ExclusiveAccessDecidesWhetherOwnAddsAreReadBackFromTheFile)
 {
     const std::string configRoot = folder.Path() + "/root";
@@ -454,7 +456,7 @@ TEST_F(ImageDatabaseTest, ExclusiveAccessDecidesWhetherOwnAddsAreReadBackFromThe
         int32_t scheme;  // 0 standard access, 1 cached access
         int32_t exclusive;
         bool found;
-    } cases[] = {{0, 0, true}, {0, 1, false}, {1, 1, true}, {1, 0, true}};
+    } cases[] = {{0, 0, true}, {0, 1, false}, {1, 1, false}, {1, 0, false}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "scheme " << c.scheme << " exclusive " << c.exclusive);
@@ -483,6 +485,13 @@ TEST_F(ImageDatabaseTest, ExclusiveAccessDecidesWhetherOwnAddsAreReadBackFromThe
         ASSERT_TRUE(database.AddImage(MakeImage(prefix + "3")));
         EXPECT_TRUE(database.FindImage((prefix + "3").c_str(), nullptr));
         EXPECT_EQ(database.FindImage((prefix + "2").c_str(), nullptr) != FALSE, c.found);
+        if (c.scheme == 1) {
+            ASSERT_TRUE(other.AddImage(MakeImage(prefix + "4")));
+            ASSERT_TRUE(database.AddImage(MakeImage(prefix + "5")));
+            EXPECT_TRUE(database.FindImage((prefix + "4").c_str(), nullptr));
+            EXPECT_TRUE(database.FindImage((prefix + "2").c_str(), nullptr));
+            EXPECT_TRUE(database.FindImage((prefix + "5").c_str(), nullptr));
+        }
     }
     qm::platform::SetDataRootOverride(std::string());
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_exclusiveImagesDatabase = 0; });

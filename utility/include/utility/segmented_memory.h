@@ -28,6 +28,12 @@ public:
     // the segments allocated until then stay owned (and counted in the size).
     void Allocate(uint64_t size, BOOL zero);
     void Free();
+    // Grows to the size (never shrinks), keeping the contents; the new bytes
+    // are zero. Amortised by the segment: the last segment is given its
+    // whole capacity once, and whole segments are added after it, so that a
+    // copy that grows one record at a time never copies what it holds.
+    // Running out of memory throws std::bad_alloc, as Allocate does.
+    void Extend(uint64_t size);
     void Zero();
     // TRUE when the offset lies in an existing segment.
     BOOL Locate(uint64_t offset, size_t& segmentIndex, uint64_t& offsetInSegment) const;
@@ -61,4 +67,6 @@ private:
     uint64_t m_totalSize = 0;
     UINT m_segmentSize;
     BOOL m_uniformSegments = TRUE;
+    // Bytes allocated for the last segment (its length or more, after Extend).
+    UINT m_lastCapacity = 0;
 };

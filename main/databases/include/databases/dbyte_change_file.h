@@ -29,10 +29,17 @@ public:
     // Every other process sees the step at once; it reaches the disk when
     // flushes are no longer deferred (DeferFlushes(FALSE)) or the file closes,
     // since only running processes read it.
-    BOOL Step(uint32_t recordNumber);
+    //
+    // `keptBySelf`: the caller's memory copy already holds what it wrote to
+    // the record, so the step goes into the current copy too, and the next
+    // reload does not report it. Only where the byte was still what the copy
+    // held (no other process stepped it since the last look) and, for bytes
+    // added at the end, where the copy reached the file's old end: a step of
+    // another process's stays reported.
+    BOOL Step(uint32_t recordNumber, BOOL keptBySelf = FALSE);
     // Step for each of `count` bytes from `first` on, under one lock and in
     // one write.
-    BOOL StepRun(uint32_t first, uint32_t count);
+    BOOL StepRun(uint32_t first, uint32_t count, BOOL keptBySelf = FALSE);
 
     // The current copy becomes the previous one and the file is read anew.
     // When the file cannot be locked or read both copies stay as they were,
@@ -52,6 +59,11 @@ private:
     BOOL LockFile(int timeout);
     void UnlockFile();
     BOOL ReadWhole(std::vector<BYTE>& bytes);
+    // The current copy takes bytes [from, from + stepped.size()) as this
+    // process stepped them, `before` holding what the file held before
+    // (bytes at or past `oldLength`, the file's length then, were new).
+    void KeepOwnSteps(uint64_t from, const std::vector<BYTE>& before, const std::vector<BYTE>& stepped,
+                      uint64_t oldLength);
 
     int m_file = COSPFileLocking::kNoHandle;
     COSPFileLocking m_locks;

@@ -241,6 +241,13 @@ private:
     BOOL ExtendBlock(LONG& firstSlot);
     void FillSlotBuffer(const void* record, uint32_t flags);
     BOOL CacheIsUsable() const;
+    // The memory copy takes bytes this object wrote at the offset, growing
+    // to hold them; TRUE when it holds them (FALSE in mode 1, before the
+    // copy is loaded, or when it could not grow and was dropped).
+    BOOL KeepInCache(uint64_t offset, const BYTE* bytes, uint64_t length);
+    // Brings the memory copy in step with the file: only when the header's
+    // change counter shows a step of another process since the last look,
+    // and then the slots whose change byte moved.
     void RefreshCache();
     BOOL LoadWholeFile();
     uint64_t FileSize() const;
@@ -274,6 +281,11 @@ private:
     BOOL m_markerHeld = FALSE;
     // Slots a refresh could not reload; they are tried again at the next one.
     std::set<LONG> m_staleSlots;
+    // The header's change counter when the memory copy was last brought in
+    // step with the change file, moved on by each step of this object's own
+    // whose change the copy took as it was made; kUnknownCounter when a
+    // step of another process (or a change the copy missed) came between.
+    uint32_t m_cacheCounter = kUnknownCounter;
     // The buffer of ReadRecordRuns, kept from one call to the next: a
     // search reads thousands of runs, and a fresh buffer of a run's size is
     // mapped and cleared by the system at every call.
