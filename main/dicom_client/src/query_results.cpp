@@ -635,28 +635,38 @@ Dataset MakeDeferredNodeDataset(int form, const CDeferredQueryDataset::Answer& f
     }
 }
 
-// A study node's elements told without making its dataset: every attribute
-// of its patient and study and its modalities, all that its answers after
-// the first may change, worked out of the answers' elements at those tags
-// alone; each other element of it is its first answer's. A list mostly
-// reads a few of those of each of its studies.
+// A study node's elements told without making its dataset: its modalities,
+// and when an answer after the first merged into it, every attribute of its
+// patient and study (all that answers after the first may change), worked
+// out of the answers' elements at those tags alone; each other element of
+// it is its first answer's. A list mostly reads a few of each of its
+// studies, whose images mostly agree in them.
 BOOL TellDeferredNodePart(int form, const CDeferredQueryDataset::Answer& first,
                           const std::vector<CDeferredQueryDataset::Answer>& later, Dataset& part,
                           std::vector<uint32_t>& tags)
 {
     if (form != kDeferredStudy || !first)
         return FALSE;
-    tags = kPatientAndStudyAttributes;
-    for (uint32_t tag : kModalityTags)
-        if (std::find(tags.begin(), tags.end(), tag) == tags.end())
-            tags.push_back(tag);
-    bool failed = false;
-    part = MakeStudyNodeDataset(first, later, [&](const CDeferredQueryDataset::Answer& answer) {
-        const Dataset made = answer->MakeDatasetAt(tags.data(), tags.size());
-        failed = failed || !made;
-        return made;
-    });
-    return failed || !part ? FALSE : TRUE;
+    for (const bool whole : {false, true}) {
+        tags.assign(std::begin(kModalityTags), std::end(kModalityTags));
+        if (whole)
+            for (uint32_t tag : kPatientAndStudyAttributes)
+                if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+                    tags.push_back(tag);
+        bool failed = false;
+        bool merged = false;
+        part = MakeStudyNodeDataset(first, later, [&](const CDeferredQueryDataset::Answer& answer) {
+            merged = merged || answer.get() != first.get();
+            const Dataset made = answer->MakeDatasetAt(tags.data(), tags.size());
+            failed = failed || !made;
+            return made;
+        });
+        if (failed || !part)
+            return FALSE;
+        if (!merged)
+            return TRUE;
+    }
+    return TRUE;
 }
 
 Dataset DeferredNodeDataset(DeferredForm form, const CDeferredQueryDataset::Answer& answer)
