@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Ko/DicomFile.h"
@@ -75,6 +76,28 @@ void RefuseDamaged(const Vu::Dicom::Dataset& dataset)
 {
     if (RefersToDamagedFile(dataset))
         Vu::RaiseWin32(ERROR_FILE_INVALID);  // the file was altered externally
+}
+
+// The dataset as a Part 10 file into the file made of `place` (a
+// replacement's target or an unnamed file's folder), made only once the
+// dataset measured and checked whole, so a dataset that cannot be written
+// touches no file. A file always names its content and who wrote it, also
+// when the dataset was made without a meta group. The values go to the file
+// where they lie, with no image of it in memory.
+template <typename File>
+void WritePart10File(Ko::Handle<Vu::Dicom::Dataset>& own, std::optional<File>& file, const std::string& place)
+{
+    own = Vu::Dicom::WithFileMeta(*own.Get());
+    ko::dicom::write_context context;
+    const uint64_t size = Measure(*own.Get(), context);
+    RefuseDamaged(*own.Get());
+    file.emplace(place);
+    ko::dicom::gathered_output gather(file->fd());
+    ko::dicom::write_dataset({nullptr, static_cast<size_t>(size), &gather}, *own.Get(), context);
+    gather.finish();
+    if (gather.written() != size)
+        ko::dicom::throw_insufficient_size();
+    RefuseDamaged(*own.Get());
 }
 
 }  // namespace
@@ -183,23 +206,11 @@ KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
     if (const HRESULT reached = Vu::Dicom::Dataset::From(dataset, own); FAILED(reached))
         return reached;
     return Vu::Guarded([&] {
-        // A file always names its content and who wrote it, also when the
-        // dataset was made without a meta group.
-        own = Vu::Dicom::WithFileMeta(*own.Get());
-        ko::dicom::write_context context;
-        const uint64_t size = Measure(*own.Get(), context);
-        RefuseDamaged(*own.Get());
         // A new file beside the target, flushed and renamed over it: a failed
-        // write never leaves a truncated image where a stored one was. The
-        // values go to the file where they lie, with no image of it in memory.
-        ko::dicom::replacement_file file(qm::platform::Utf16ToUtf8(text));
-        ko::dicom::gathered_output gather(file.fd());
-        ko::dicom::write_dataset({nullptr, static_cast<size_t>(size), &gather}, *own.Get(), context);
-        gather.finish();
-        if (gather.written() != size)
-            ko::dicom::throw_insufficient_size();
-        RefuseDamaged(*own.Get());
-        file.commit();
+        // write never leaves a truncated image where a stored one was.
+        std::optional<ko::dicom::replacement_file> file;
+        WritePart10File(own, file, qm::platform::Utf16ToUtf8(text));
+        file->commit();
         return S_OK;
     });
 }
@@ -216,18 +227,9 @@ KO_API HRESULT Ko_WriteUnnamedDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath*
     if (const HRESULT reached = Vu::Dicom::Dataset::From(dataset, own); FAILED(reached))
         return reached;
     return Vu::Guarded([&] {
-        own = Vu::Dicom::WithFileMeta(*own.Get());
-        ko::dicom::write_context context;
-        const uint64_t size = Measure(*own.Get(), context);
-        RefuseDamaged(*own.Get());
-        ko::dicom::unnamed_file file(qm::platform::Utf16ToUtf8(text));
-        ko::dicom::gathered_output gather(file.fd());
-        ko::dicom::write_dataset({nullptr, static_cast<size_t>(size), &gather}, *own.Get(), context);
-        gather.finish();
-        if (gather.written() != size)
-            ko::dicom::throw_insufficient_size();
-        RefuseDamaged(*own.Get());
-        *fd = file.release();
+        std::optional<ko::dicom::unnamed_file> file;
+        WritePart10File(own, file, qm::platform::Utf16ToUtf8(text));
+        *fd = file->release();
         return S_OK;
     });
 }
