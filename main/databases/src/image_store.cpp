@@ -425,10 +425,10 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
     return result;
 }
 
-}  // namespace
-
-ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
-                                     const ImageStoreRequest& request, uint32_t wordA, uint32_t wordB)
+// One store, with what was prepared of it ahead, or null to prepare it here.
+ImageStoreResult StoreImageWith(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+                                const ImageStoreRequest& request, std::unique_ptr<PreparedImageStore> prepared,
+                                uint32_t wordA, uint32_t wordB)
 {
     if (!request.dataset) {
         ImageStoreResult result;
@@ -439,8 +439,17 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
     if (request.updateCompression)
         ApplyImageCompression(request.dataset);
     AnnounceImageStoreStep(image_store_step::kEntry, "");
-    return StorePreparedImage(images, localOn, sql, request, PrepareImageStore(images, request.dataset, FALSE),
+    return StorePreparedImage(images, localOn, sql, request,
+                              prepared ? std::move(*prepared) : PrepareImageStore(images, request.dataset, FALSE),
                               wordA, wordB);
+}
+
+}  // namespace
+
+ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+                                     const ImageStoreRequest& request, uint32_t wordA, uint32_t wordB)
+{
+    return StoreImageWith(images, localOn, sql, request, nullptr, wordA, wordB);
 }
 
 namespace {
@@ -573,19 +582,7 @@ std::vector<ImageStoreResult> StoreImagesInEngines(CKRMDatabaseImages& images, B
     for (size_t n = 0; n < requests.size(); ++n) {
         if (storing)
             storing(n);
-        const ImageStoreRequest& request = requests[n];
-        std::unique_ptr<PreparedImageStore> prepared = preparations.Take(n);
-        if (!request.dataset) {
-            results.push_back(StoreImageInEngines(images, localOn, sql, request, wordA, wordB));
-        } else {
-            if (request.updateCompression)
-                ApplyImageCompression(request.dataset);
-            AnnounceImageStoreStep(image_store_step::kEntry, "");
-            results.push_back(StorePreparedImage(images, localOn, sql, request,
-                                                 prepared ? std::move(*prepared)
-                                                          : PrepareImageStore(images, request.dataset, FALSE),
-                                                 wordA, wordB));
-        }
+        results.push_back(StoreImageWith(images, localOn, sql, requests[n], preparations.Take(n), wordA, wordB));
         preparations.Stored(n);
     }
     return results;
