@@ -386,6 +386,9 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfADeletionIsFinishedOrUndoneAtTheNextStar
 
 TEST_F(ImageStoreTest, QueueRecordsOfImagesThatAreNowhereAreDroppedWithALogLine)
 {
+    // A logs folder of its own: the repair log keeps its last ten files, and
+    // other tests' restarts in the shared one would push this one's out.
+    qm::platform::SetDataRootOverride(folder.Path() + "/root");
     theConfiguration.m_autoAddToStore = 1;
     ASSERT_TRUE(database.AddImage(MakeImage("7.4.1")));
     ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid("7.4.2", "PACS1", nullptr, 0));
@@ -406,6 +409,7 @@ TEST_F(ImageStoreTest, QueueRecordsOfImagesThatAreNowhereAreDroppedWithALogLine)
         logged = logged || text.find("7.4.2") != std::string::npos;
     }
     EXPECT_TRUE(logged);
+    qm::platform::SetDataRootOverride(std::string());
 }
 
 TEST_F(ImageStoreTest, TheRequestSaysWhereTheImageIsQueuedAndTheResultWhatWasDone)
