@@ -550,7 +550,7 @@ BOOL CDbyteFile::WriteSlot(LONG recordNumber, const BYTE* slot, BOOL& onDisk, ui
     ForgetScanBuffer();
     // With an earlier change's flush still pending, the whole file's flush
     // (Commit) makes both durable; the slot's own would leave that one out.
-    onDisk = !m_deferFlushes && !m_carryFlushes && !m_flushPending;
+    onDisk = SlotWriteFlushesItself();
     BOOL written = FALSE;
     if (onDisk) {
         std::vector<struct iovec> pieces;
@@ -586,7 +586,7 @@ uint64_t CDbyteFile::LockHoleAfter(LONG recordNumber)
 {
     // Only a write that goes to the disk by itself gains: a deferred one's
     // blocks are given in the one flush of the whole run.
-    if (m_deferFlushes || m_carryFlushes || m_flushPending)
+    if (!SlotWriteFlushesItself())
         return 0;
     const uint64_t slotEnd = SlotOffset(recordNumber) + m_slotSize;
     const uint64_t size = std::min<uint64_t>(FileSize(), kSlotAreaEnd);
@@ -744,6 +744,18 @@ BOOL CDbyteFile::IsModified(BOOL remember)
     return TRUE;
 }
 
+void CDbyteFile::ReportSlotChange(uint32_t changeByte, BOOL written, BOOL notifySelf)
+{
+    // The memory copy took a written slot itself (KeepInCache); the change
+    // file's copy then takes the step as this object's own, and the copy
+    // stays in step unless another process changed something meanwhile.
+    const BOOL kept = written && CacheIsUsable();
+    m_changeFile.Step(changeByte, kept);
+    StepChangeCounter(notifySelf);
+    if (!kept)
+        m_cacheCounter = kUnknownCounter;
+}
+
 BOOL CDbyteFile::WriteRecord(LONG recordNumber, const void* record, BOOL notifySelf)
 {
     if (!IsOpen()) {
@@ -762,12 +774,8 @@ BOOL CDbyteFile::WriteRecord(LONG recordNumber, const void* record, BOOL notifyS
     BOOL onDisk = FALSE;
     const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data(), onDisk);
     m_locks.Unlock(recordNumber);
-    // Stepped even after a failed write: part of the slot may have changed.
-    const BOOL kept = written && CacheIsUsable();
-    m_changeFile.Step(static_cast<uint32_t>(recordNumber), kept);
-    StepChangeCounter(notifySelf);
-    if (!kept)
-        m_cacheCounter = kUnknownCounter;
+    // Reported even after a failed write: part of the slot may have changed.
+    ReportSlotChange(static_cast<uint32_t>(recordNumber), written, notifySelf);
     const BOOL flushed = Commit(onDisk);
     return written && flushed;
 }
@@ -790,12 +798,8 @@ BOOL CDbyteFile::DeleteRecord(LONG recordNumber, BOOL notifySelf)
     BOOL onDisk = FALSE;
     const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data(), onDisk);
     m_locks.Unlock(recordNumber);
-    const BOOL kept = written && CacheIsUsable();
-    m_changeFile.Step(static_cast<uint32_t>(recordNumber), kept);
     m_freeCandidates.insert(recordNumber);
-    StepChangeCounter(notifySelf);
-    if (!kept)
-        m_cacheCounter = kUnknownCounter;
+    ReportSlotChange(static_cast<uint32_t>(recordNumber), written, notifySelf);
     const BOOL flushed = Commit(onDisk);
     return written && flushed;
 }
@@ -837,11 +841,7 @@ BOOL CDbyteFile::ExtendBlock(LONG& firstSlot)
         m_freeCandidates.insert(static_cast<LONG>(n));
     // The block's slots read as empty in the memory copy too: it grew over
     // them, zeros, with the write of the last one.
-    const BOOL kept = CacheIsUsable();
-    m_changeFile.Step(static_cast<uint32_t>(last + 1), kept);
-    StepChangeCounter(FALSE);
-    if (!kept)
-        m_cacheCounter = kUnknownCounter;
+    ReportSlotChange(static_cast<uint32_t>(last + 1), TRUE, FALSE);
     m_locks.Unlock(key);
     if (!Commit(onDisk))
         return FALSE;
@@ -898,11 +898,7 @@ LONG CDbyteFile::AddRecord(const void* record, BOOL notifySelf)
     if (zerosAfter > 0)
         m_locks.Unlock(kZeroFillLockKey);
     m_locks.Unlock(claimed);
-    const BOOL kept = written && CacheIsUsable();
-    m_changeFile.Step(static_cast<uint32_t>(claimed), kept);
-    StepChangeCounter(notifySelf);
-    if (!kept)
-        m_cacheCounter = kUnknownCounter;
+    ReportSlotChange(static_cast<uint32_t>(claimed), written, notifySelf);
     const BOOL flushed = Commit(onDisk);
     if (!written || !flushed) {
         SetError(kCannotAdd);

@@ -233,6 +233,13 @@ private:
     // 0 (and no lock) when the slot does not lie in a hole, the add's write
     // will not reach the disk by itself, or the range is locked by another.
     uint64_t LockHoleAfter(LONG recordNumber);
+    // Whether a slot's write goes to the disk by itself: no flush of the
+    // whole file is deferred, carried or pending that would have to take it.
+    BOOL SlotWriteFlushesItself() const { return !m_deferFlushes && !m_carryFlushes && !m_flushPending; }
+    // A slot's change told to the change file and the change counter, and
+    // to the memory copy's bookkeeping (see KeepInCache); `changeByte` is
+    // the change file's byte of the slot.
+    void ReportSlotChange(uint32_t changeByte, BOOL written, BOOL notifySelf);
     BOOL ReadSlot(LONG recordNumber, BOOL locked, void* destination, BOOL* isEmpty);
     BOOL IsSlotEmpty(const BYTE* slot) const;
     BOOL StepChangeCounter(BOOL notifySelf);
