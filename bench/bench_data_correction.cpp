@@ -23,7 +23,8 @@
 // seen all the same, see bench_image_database). The folder
 // is in memory by default, so that the figures are of the work, not of the
 // disk's flushes (ours flushes each file and entry, DCMTK's saves do not).
-//   bench_data_correction [folder (default /dev/shm, else /tmp)] [entries ...]
+//   bench_data_correction [--study-query-only] [folder (default /dev/shm, else /tmp)] [entries ...]
+// (--study-query-only leaves the merge out, for runs of the query alone).
 #include <dlfcn.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -400,8 +401,16 @@ void RunStudyQuery(const fs::path& base, int entries, long& processPeak)
 
 }  // namespace
 
+// The merge, each side's figures printed; the process's peak is raised to theirs.
+void RunMerge(const fs::path& base, long& processPeak);
+
 int main(int argc, char** argv)
 {
+    const bool studyQueryOnly = argc > 1 && std::string(argv[1]) == "--study-query-only";
+    if (studyQueryOnly) {
+        --argc;
+        ++argv;
+    }
     const char* folder = argc > 1 ? argv[1] : access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     const fs::path base = fs::path(folder) / ("qm-bench-data-correction-" + std::to_string(getpid()));
     // Each figure as soon as it is had, also when the output is a pipe.
@@ -418,6 +427,29 @@ int main(int argc, char** argv)
     theConfiguration.m_autoAddToStore = 0;
     theConfiguration.m_enableAuditTrails = 0;
 
+    long processPeak = 0;
+    if (!studyQueryOnly)
+        RunMerge(base, processPeak);
+    const std::vector<int> counts = [&] {
+        std::vector<int> given;
+        for (int i = 2; i < argc; ++i)
+            given.push_back(std::atoi(argv[i]));
+        return given.empty() ? std::vector<int>{kDefaultEntries} : given;
+    }();
+    for (int entries : counts) {
+        if (entries <= 0)
+            Fail("not a count of entries:", std::to_string(entries).c_str());
+        RunStudyQuery(base, entries, processPeak);
+    }
+    // Each reset starts the process's own mark again: its peak is the
+    // highest of the steps'.
+    std::printf("peak memory: %.1f MiB\n", static_cast<double>(processPeak) / 1024.0);
+    fs::remove_all(base);
+    return 0;
+}
+
+void RunMerge(const fs::path& base, long& processPeak)
+{
     void* module = dlopen(QM_DATA_CORRECTION_PEER_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
     if (!module)
         Fail("cannot load the peer module", dlerror());
@@ -472,21 +504,5 @@ int main(int argc, char** argv)
                 static_cast<double>(ourPeak - ourMergeBase) / 1024.0,
                 static_cast<double>(peerPeak - peerMergeBase) / 1024.0);
 
-    long processPeak = std::max(ourPeak, peerPeak);
-    const std::vector<int> counts = [&] {
-        std::vector<int> given;
-        for (int i = 2; i < argc; ++i)
-            given.push_back(std::atoi(argv[i]));
-        return given.empty() ? std::vector<int>{kDefaultEntries} : given;
-    }();
-    for (int entries : counts) {
-        if (entries <= 0)
-            Fail("not a count of entries:", std::to_string(entries).c_str());
-        RunStudyQuery(base, entries, processPeak);
-    }
-    // Each reset starts the process's own mark again: its peak is the
-    // highest of the steps'.
-    std::printf("peak memory: %.1f MiB\n", static_cast<double>(processPeak) / 1024.0);
-    fs::remove_all(base);
-    return 0;
+    processPeak = std::max(processPeak, std::max(ourPeak, peerPeak));
 }
