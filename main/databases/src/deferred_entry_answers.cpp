@@ -36,21 +36,25 @@ public:
     static constexpr size_t kWords = sizeof(_KRMImageEntry) / sizeof(uint64_t);
     static_assert(kWords == 128);
 
-    // The entry kept in `words` (room for its words that are not zero).
-    CCompactEntry(const uint64_t (&entry)[kWords], uint64_t* words) : m_words(words)
-    {
-        Compact(entry, words, m_mask);
-    }
     // The entry's words that are not zero into `kept`, in order, with the
-    // mask of which; answers how many. One pass, without a branch a word.
-    static size_t Compact(const uint64_t (&entry)[kWords], uint64_t* kept, uint64_t (&mask)[2])
+    // mask of which; answers how many. One pass, without a branch a word;
+    // each half's mask is gathered in a register, not in memory, where every
+    // word would wait for the last one's store.
+    static size_t Compact(const _KRMImageEntry& entry, uint64_t* kept, uint64_t (&mask)[2])
     {
+        const char* const bytes = reinterpret_cast<const char*>(&entry);
         size_t count = 0;
-        for (size_t i = 0; i < kWords; ++i) {
-            kept[count] = entry[i];
-            const uint64_t nonZero = entry[i] != 0;
-            mask[i / 64] |= nonZero << (i % 64);
-            count += nonZero;
+        for (size_t half = 0; half < 2; ++half) {
+            uint64_t bits = 0;
+            for (size_t j = 0; j < 64; ++j) {
+                uint64_t word;
+                std::memcpy(&word, bytes + (half * 64 + j) * sizeof(uint64_t), sizeof(word));
+                kept[count] = word;
+                const uint64_t nonZero = word != 0;
+                bits |= nonZero << j;
+                count += nonZero;
+            }
+            mask[half] = bits;
         }
         return count;
     }
@@ -109,6 +113,7 @@ public:
     CString GetSopInstanceUid() const override { return m_entry.Field(QM_ENTRY_FIELD(sopInstanceUid)); }
     Ko::Dicom::Dataset MakeDataset() const override;
     Ko::Dicom::Dataset MakeDatasetAt(const uint32_t* tags, size_t count) const override;
+    BOOL PutElementsAt(const Ko::Dicom::Dataset& into, const uint32_t* tags, size_t count) const override;
     BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const override;
 
     CString GetElementText(uint32_t tag, const char* separator) const override;
@@ -237,6 +242,12 @@ Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDatasetAt(const uint32_t* tags, siz
     return m_shared.builder.BuildAt(m_shared.ExpandedOf(m_entry), tags, count);
 }
 
+BOOL CDeferredEntryAnswer::PutElementsAt(const Ko::Dicom::Dataset& into, const uint32_t* tags, size_t count) const
+{
+    const std::lock_guard<std::mutex> hold(m_shared.lock);
+    return m_shared.builder.BuildInto(m_shared.ExpandedOf(m_entry), into, tags, count);
+}
+
 BOOL CDeferredEntryAnswer::SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const
 {
     const auto* answer = dynamic_cast<const CDeferredEntryAnswer*>(&other);
@@ -306,11 +317,9 @@ std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _
         blocks.emplace_back();
         blocks.back().reserve(Shared::kBlockAnswers);  // so that no answer moves
     }
-    uint64_t words[CCompactEntry::kWords];
-    std::memcpy(words, &entry, sizeof(entry));
     uint64_t kept[CCompactEntry::kWords];
     uint64_t mask[2] = {};
-    const size_t count = CCompactEntry::Compact(words, kept, mask);
+    const size_t count = CCompactEntry::Compact(entry, kept, mask);
     uint64_t* const place = shared.Words(count);
     std::memcpy(place, kept, count * sizeof(uint64_t));
     blocks.back().emplace_back(CCompactEntry(mask, place), *m_shared);

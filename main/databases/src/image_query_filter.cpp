@@ -588,11 +588,19 @@ BOOL CImageEntryDatasetBuilder::MakesDatasetWithoutLevel(const _KRMImageEntry& e
 
 Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entry, const uint32_t* tags, size_t count)
 {
-    const Ko::Dicom::Dataset none(nullptr);
+    const Ko::Dicom::Dataset part;
+    if (!part || !BuildInto(entry, part, tags, count))
+        return Ko::Dicom::Dataset(nullptr);
+    return part;
+}
+
+BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko::Dicom::Dataset& part,
+                                          const uint32_t* tags, size_t count)
+{
     const auto holdsText = [](const auto& field) { return field[0] != 0 && !KRMFieldText(field).IsEmpty(); };
-    if (tags == nullptr || holdsText(entry.speciesDescription) || holdsText(entry.breedDescription) ||
+    if (tags == nullptr || !part || holdsText(entry.speciesDescription) || holdsText(entry.breedDescription) ||
         entry.permanentTeeth != 0 || entry.deciduousTeeth != 0)
-        return none;
+        return FALSE;
     Kind* kind = nullptr;
     for (Kind& known : m_kinds)
         if (std::memcmp(known.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid)) == 0 &&
@@ -621,10 +629,7 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
     const CString& sopClass = kind->sopClass;
     const Ko::Dicom::Dataset& original = kind->prepared;
     if (sopClass.IsEmpty() || !original || kind->hasItems)
-        return none;
-    const Ko::Dicom::Dataset part;
-    if (!part)
-        return none;
+        return FALSE;
     // Every field sets its own elements alone, on what the class's dataset
     // holds there: each tag asked for is set as Build sets it, on a copy of
     // the class's element (a date with its time). The element of a tag
@@ -636,6 +641,8 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
         const Ko::Dicom::Element element = original.GetElement(tag);
         if (element.Get() != nullptr)
             part.Insert(element.Clone());
+        else
+            part.Remove(tag);
     };
     struct Field {
         uint32_t tag;
@@ -662,17 +669,37 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
                 return;
             kept = told.insert(kept, Kind::Told{tag, {}, Ko::Dicom::Element()});
         }
+        // A tag whose field differs at nearly every entry (a study's UID,
+        // its accession number) is not worth a copy each time; it is still
+        // kept now and then, in case the entries come to share it.
+        if (++kept->misses > 8 * (kept->hits + 1) && kept->misses % 64 != 0)
+            return;
         const Ko::Dicom::Element made = part.GetElement(tag);
         kept->source.assign(source);
         kept->element = made.Get() != nullptr ? made.Clone() : Ko::Dicom::Element();
     };
-    std::vector<uint32_t> done;
-    done.reserve(count);
+    // The tags done so far; a few are asked at a time, mostly.
+    std::array<uint32_t, 8> fewDone{};
+    std::vector<uint32_t> manyDone;
+    size_t doneCount = 0;
+    const auto isDone = [&](uint32_t tag) {
+        const uint32_t* first = count <= fewDone.size() / 2 ? fewDone.data() : manyDone.data();
+        return std::find(first, first + doneCount, tag) != first + doneCount;
+    };
+    const auto markDone = [&](uint32_t tag) {
+        if (count <= fewDone.size() / 2)
+            fewDone[doneCount] = tag;
+        else
+            manyDone.push_back(tag);
+        ++doneCount;
+    };
+    if (count > fewDone.size() / 2)
+        manyDone.reserve(2 * count);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t tag = tags[i];
-        if (std::find(done.begin(), done.end(), tag) != done.end())
+        if (isDone(tag))
             continue;
-        done.push_back(tag);
+        markDone(tag);
         std::string_view source;
         const Field* field = nullptr;
         for (size_t f = 0; f < fieldCount && field == nullptr; ++f)
@@ -688,8 +715,11 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
             }
         const auto kept = keptAt(tag);
         if (kept != told.end() && kept->tag == tag && kept->source == source) {
+            ++kept->hits;
             if (kept->element.Get() != nullptr)
                 part.Insert(kept->element.Clone());
+            else
+                part.Remove(tag);
             continue;
         }
         startFrom(tag);
@@ -701,21 +731,27 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
             // The date and its time are set together: a partner asked for
             // too is done with it, else it goes again.
             const uint32_t partner = date->date == tag ? date->time : date->date;
-            const bool partnerDone = std::find(done.begin(), done.end(), partner) != done.end();
+            const bool partnerDone = isDone(partner);
             const bool partnerAsked = !partnerDone && asked(partner);
+            // A partner not asked for keeps what the dataset held there.
+            Ko::Dicom::Element partnerBefore;
+            if (!partnerDone && !partnerAsked)
+                partnerBefore = part.GetElement(partner);
             if (!partnerDone)
                 startFrom(partner);
             SetDicomDateAndTime(part, date->date, date->time, COleDateTime(date->value), TRUE);
             if (partnerAsked) {
-                done.push_back(partner);
+                markDone(partner);
                 remember(partner, source);
             } else if (!partnerDone) {
                 part.Remove(partner);
+                if (partnerBefore.Get() != nullptr)
+                    part.Insert(partnerBefore);
             }
         }
         remember(tag, source);
     }
-    return part;
+    return TRUE;
 }
 
 Ko::Dicom::Dataset CImageEntryDatasetBuilder::Build(const _KRMImageEntry& entry)

@@ -8,6 +8,22 @@ namespace {
 // with itself, without a reference; every other dataset refuses.
 constexpr GUID kPendingDeferredDatasetId = {0x2D0C8B61, 0x7A4E, 0x4F13, {0x9C, 0x58, 0x1E, 0x6B, 0xA4, 0x37, 0xD2, 0x90}};
 
+// The time of a date and the date of a time, for the pairs a study's and
+// an image's attributes hold; 0 for any other tag.
+uint32_t DateTimePartnerOf(uint32_t tag)
+{
+    static constexpr uint32_t kPairs[][2] = {{0x00080020, 0x00080030}, {0x00080021, 0x00080031},
+                                             {0x00080022, 0x00080032}, {0x00080023, 0x00080033},
+                                             {0x00100030, 0x00100032}};
+    for (const auto& pair : kPairs) {
+        if (pair[0] == tag)
+            return pair[1];
+        if (pair[1] == tag)
+            return pair[0];
+    }
+    return 0;
+}
+
 }  // namespace
 
 CDeferredQueryDataset::CDeferredQueryDataset(Maker maker, int form, Answer first, PartMaker partMaker)
@@ -84,15 +100,19 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
         m_told = std::move(told);
     }
     std::vector<uint32_t>& tags = m_told->tags;
-    if (std::find(tags.begin(), tags.end(), tag) == tags.end()) {
-        const Ko::Dicom::Dataset alone = m_first->MakeDatasetAt(&tag, 1);
-        if (!alone)
-            return nullptr;
-        const Ko::Dicom::Element element = alone.GetElement(tag);
-        if (element.Get() != nullptr)
-            m_told->part.Insert(element);
-        tags.push_back(tag);
-    }
+    const auto told = [&](uint32_t t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); };
+    if (told(tag))
+        return m_told->part.Get();
+    // A date is read with its time, and each is made with the other: both
+    // are told at once.
+    uint32_t asked[2] = {tag, 0};
+    size_t count = 1;
+    const uint32_t partner = DateTimePartnerOf(tag);
+    if (partner != 0 && !told(partner))
+        asked[count++] = partner;
+    if (!m_first->PutElementsAt(m_told->part, asked, count))
+        return nullptr;
+    tags.insert(tags.end(), asked, asked + count);
     return m_told->part.Get();
 }
 

@@ -4,8 +4,8 @@
 // is that dataset. A study query of the local database finds thousands of
 // images, and most of the nodes are never read. Where the node can tell some
 // elements without the rest, an element asked for by its tag (found or
-// looked for) is told alone and kept; the dataset made later holds those
-// very elements, as they may have been changed since.
+// looked for) is told alone (a date with its time) and kept; the dataset
+// made later holds those very elements, as they may have been changed since.
 #pragma once
 
 #include <atomic>

@@ -527,6 +527,37 @@ TEST_F(LocalStudyRowsTest, ElementReadBeforeTheStudyIsMadeIsTheDatasetsOwn)
     ExpectSameTree(expected, changed);
 }
 
+// A date and its time are told together, whichever is read first: the time
+// read before its date is the row's own, a change made through it stays when
+// the date is read after it, and both are those of the study made whole.
+TEST_F(LocalStudyRowsTest, ATimeReadBeforeItsDateStaysTheRowsOwn)
+{
+    QueryResultsMap actual;
+    Query(actual);
+    const struct {
+        uint32_t first, second;
+    } pairs[] = {{0x00080030, 0x00080020}, {0x00100032, 0x00100030}, {0x00080020, 0x00080030}};
+    for (const auto& pair : pairs)
+        for (size_t s = 0; s < actual.m_studies.size(); ++s) {
+            SCOPED_TRACE(std::string(actual.m_studies[s]->m_studyUid) + " first " + std::to_string(pair.first));
+            QueryResultsMap fresh;
+            Query(fresh);
+            const Ko::Dicom::Dataset& study = fresh.m_studies[s]->m_dataset;
+            const Ko::Dicom::Dataset want = expected.m_studies[s]->m_dataset.Clone();
+            const Ko::Dicom::Element first = study.GetElement(pair.first);
+            ASSERT_EQ(first.Get() == nullptr, !want.Contains(pair.first));
+            EXPECT_STREQ(GetDicomString(study, pair.second, TRUE, "\\"), GetDicomString(want, pair.second, TRUE, "\\"));
+            if (first.Get() != nullptr) {
+                const char* changed = pair.first == 0x00080030 || pair.first == 0x00100032 ? "235959" : "20010203";
+                ASSERT_TRUE(SetElementText(first, changed));
+                ASSERT_TRUE(SetDicomString(want, pair.first, changed, FALSE));
+                EXPECT_EQ(study.GetElement(pair.first).Get(), first.Get());
+            }
+            EXPECT_STREQ(GetDicomString(study, pair.second, TRUE, "\\"), GetDicomString(want, pair.second, TRUE, "\\"));
+            EXPECT_TRUE(want.Equals(study.Clone()));
+        }
+}
+
 // A study row held past its tree (the dialog keeps the row it shows), read
 // by tag and then whole, is still the study made of its answers; so is one
 // emptied before it was made, which stays empty.

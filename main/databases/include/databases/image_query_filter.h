@@ -95,6 +95,11 @@ public:
     // null when the entry's species, breed or teeth are set (their codes go
     // into sequences) or its class's dataset holds sequence items.
     Ko::Dicom::Dataset BuildAt(const _KRMImageEntry& entry, const uint32_t* tags, size_t count);
+    // As BuildAt, into a dataset given: each tag asked for ends up as Build's
+    // dataset holds it there (absent where that one lacks it), and every
+    // other element of it stays as it was. FALSE, with nothing changed,
+    // where BuildAt gives null.
+    BOOL BuildInto(const _KRMImageEntry& entry, const Ko::Dicom::Dataset& part, const uint32_t* tags, size_t count);
     // Whether Build gives the entry a dataset, and one without a query level
     // (which a result list would have to read to take the answer).
     BOOL MakesDatasetWithoutLevel(const _KRMImageEntry& entry);
@@ -125,6 +130,8 @@ private:
             uint32_t tag;
             std::string source;
             Ko::Dicom::Element element;  // empty: the tag is absent
+            uint32_t hits = 0;
+            uint32_t misses = 0;
         };
         static constexpr size_t kToldKept = 64;
         std::vector<Told> told;

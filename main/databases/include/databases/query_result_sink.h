@@ -45,6 +45,18 @@ public:
         (void)count;
         return Ko::Dicom::Dataset(nullptr);
     }
+    // As MakeDatasetAt, into a dataset given: each of the tags ends up as its
+    // dataset holds it (absent where that one lacks it) and every other
+    // element of `into` stays; FALSE, with nothing changed, when that cannot
+    // be told so. A list that reads its rows tag by tag adds each one to
+    // what it told before.
+    virtual BOOL PutElementsAt(const Ko::Dicom::Dataset& into, const uint32_t* tags, size_t count) const
+    {
+        (void)into;
+        (void)tags;
+        (void)count;
+        return FALSE;
+    }
     // Every value of the element of its dataset joined by the separator, as
     // GetDicomString reads it, without a dataset of its own where the match
     // can say.
