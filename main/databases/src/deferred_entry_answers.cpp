@@ -187,7 +187,7 @@ struct CDeferredEntryAnswers::Shared {
         const CCompactEntry* of = nullptr;
         _KRMImageEntry entry;
     };
-    static constexpr size_t kExpandedKept = 4;
+    static constexpr size_t kExpandedKept = 8;
     std::array<Expanded, kExpandedKept> expanded{};
     size_t nextExpanded = 0;
 

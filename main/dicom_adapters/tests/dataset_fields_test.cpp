@@ -81,6 +81,9 @@ TEST(DatasetFields, IdentityTextsAndMerges)
     EXPECT_TRUE(AddModalitiesInStudy(study, "DX;io", TRUE, TRUE));
     EXPECT_STREQ(GetDicomString(study, 0x00080061, TRUE, "|"), "DX|IO");
     EXPECT_FALSE(AddModalitiesInStudy(study, "dx", TRUE, TRUE));
+    EXPECT_TRUE(AddModalitiesInStudy(study, " PX ", TRUE, FALSE));
+    EXPECT_FALSE(AddModalitiesInStudy(study, "   ", TRUE, FALSE));
+    EXPECT_STREQ(GetDicomString(study, 0x00080061, TRUE, "|"), "DX|IO|PX");
 
     Dataset source, target;
     SetDicomString(source, 0x00104000, "Anxious", TRUE);
