@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -80,13 +81,22 @@ BOOL WriteDateTime(const Element& element, const COleDateTime& value, Ko::DateTi
         return FALSE;
     if (value.GetStatus() != COleDateTime::valid || value.m_dt == 0.0)
         return TRUE;
-    COleDateTime written = value;
-    if (form == Ko::DateTimeFormatDicomDate) {
+    if (form == Ko::DateTimeFormatDicomDate || form == Ko::DateTimeFormatDicomTime) {
+        // The library's own texts of a date or a time of whole seconds (an
+        // OLE date's parts have no fraction), written here: a query sets
+        // thousands of them, and the way through the library's date value
+        // costs ten times as much.
         qm::platform::OleDateParts parts;
         if (!value.GetParts(parts))
             return FALSE;
-        written.SetDate(parts.year, parts.month, parts.day);
+        char text[16];
+        if (form == Ko::DateTimeFormatDicomDate)
+            std::snprintf(text, sizeof text, "%04d%02d%02d", parts.year, parts.month, parts.day);
+        else
+            std::snprintf(text, sizeof text, "%02d%02d%02d", parts.hour, parts.minute, parts.second);
+        return element.SetString(0, text);
     }
+    const COleDateTime written = value;
     const Ko::DateTime koValue = OleDateToKoDateTime(written, false);
     if (!koValue.IsValid())
         return FALSE;

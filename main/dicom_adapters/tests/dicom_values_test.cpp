@@ -161,6 +161,33 @@ TEST_F(DicomValuesTest, WritesAsDcmdumpAndPydicomSeeThem)
               "['CR', 'DX', 'PX'] [1.5, 2.0] [-3, 4] 20210304 Radiology\n");
 }
 
+// A date and a time are written as the library formats them, from the first
+// and last day it knows to the last second of a day, before the OLE epoch too.
+TEST(DicomDateWriting, DatesAndTimesAreTheLibrarysTexts)
+{
+    const COleDateTime values[] = {
+        COleDateTime(100, 1, 1, 0, 0, 1),      COleDateTime(1850, 6, 15, 10, 20, 30),
+        COleDateTime(1899, 12, 29, 23, 59, 59), COleDateTime(1899, 12, 30, 0, 0, 1),
+        COleDateTime(2024, 2, 29, 12, 34, 56), COleDateTime(2021, 3, 4, 5, 6, 7),
+        COleDateTime(9999, 12, 31, 23, 59, 59), COleDateTime(45000.25),
+        COleDateTime(45000.999999),            COleDateTime(-1.5),
+    };
+    for (const COleDateTime& value : values) {
+        SCOPED_TRACE(std::to_string(value.m_dt));
+        const Ko::DateTime library = OleDateToKoDateTime(value, false);
+        ASSERT_TRUE(library.IsValid());
+        for (const auto& [form, time] : {std::pair{Ko::DateTimeFormatDicomDate, false},
+                                         std::pair{Ko::DateTimeFormatDicomTime, true}}) {
+            Ko::String text;
+            ASSERT_TRUE(SUCCEEDED(Ko_FormatDateTime(library, form, text.ReleaseAndGetAddressOf())));
+            const Dataset dataset;
+            const uint32_t tag = time ? 0x00080030 : 0x00080020;
+            ASSERT_TRUE(time ? SetDicomTime(dataset, tag, value, TRUE) : SetDicomDate(dataset, tag, value, TRUE));
+            EXPECT_EQ(std::string(GetDicomString(dataset, tag)), std::string(qm::dicom::ToCString(text)));
+        }
+    }
+}
+
 TEST(DicomElementTests, EmptinessAndTagTests)
 {
     Dataset d;
