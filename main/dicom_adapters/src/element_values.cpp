@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -89,11 +88,24 @@ BOOL WriteDateTime(const Element& element, const COleDateTime& value, Ko::DateTi
         qm::platform::OleDateParts parts;
         if (!value.GetParts(parts))
             return FALSE;
-        char text[16];
-        if (form == Ko::DateTimeFormatDicomDate)
-            std::snprintf(text, sizeof text, "%04d%02d%02d", parts.year, parts.month, parts.day);
-        else
-            std::snprintf(text, sizeof text, "%02d%02d%02d", parts.hour, parts.minute, parts.second);
+        // Each part's digits, zero-padded (the parts are in range: a year
+        // has four digits, the others two).
+        char text[9] = {};
+        char* at = text;
+        const auto put = [&at](int value, int digits) {
+            for (int d = digits - 1; d >= 0; --d, value /= 10)
+                at[d] = static_cast<char>('0' + value % 10);
+            at += digits;
+        };
+        if (form == Ko::DateTimeFormatDicomDate) {
+            put(parts.year, 4);
+            put(parts.month, 2);
+            put(parts.day, 2);
+        } else {
+            put(parts.hour, 2);
+            put(parts.minute, 2);
+            put(parts.second, 2);
+        }
         return element.SetString(0, text);
     }
     const COleDateTime written = value;
