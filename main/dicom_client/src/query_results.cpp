@@ -134,6 +134,12 @@ Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::uno
                 return entry.get();
         return nullptr;
     }
+    // A query's answers mostly come study by study and series by series:
+    // the entry added last is mostly the one named, found by one comparison
+    // where the table's lookup would walk nodes spread over the heap. A UID
+    // is in a list once, so it is the entry the table holds.
+    if (!entries.empty() && UidOf(*entries.back()).str() == uid)
+        return entries.back().get();
     const auto found = index.find(uid);
     return found == index.end() ? nullptr : entries[found->second].get();
 }

@@ -191,6 +191,78 @@ TEST_F(LocalStudyQueryTest, EntriesOfEveryFieldMakeTheTreeOfTheirAnswers)
     ExpectSameTree(expected, actual);
 }
 
+// More studies, series and images than a list looks through without its
+// index, whose answers come first study by study and then one of each study
+// and series in turn: each UID makes one node, under the nodes of its
+// study's and series' UIDs, found again by its UID, and the tree is the one
+// of the same answers added one by one.
+TEST_F(LocalStudyQueryTest, AnswersOfStudiesInTurnMakeOneNodeOfEachUid)
+{
+    constexpr int kStudies = 10, kSeries = 10, kImages = 10;
+    auto entryOf = [](int study, int series, int image) {
+        const std::string uid = "7." + std::to_string(study) + "." + std::to_string(series);
+        const Row row{"", "", "", "P7", "SMITH^MANY", image % 2 ? "DX" : "IO", 10 + study};
+        _KRMImageEntry entry = EntryOf(row);
+        KRMSetUidField(entry.studyInstanceUid, ("7." + std::to_string(study)).c_str());
+        KRMSetUidField(entry.seriesInstanceUid, uid.c_str());
+        KRMSetUidField(entry.sopInstanceUid, (uid + "." + std::to_string(image)).c_str());
+        return entry;
+    };
+    // The first half of each series study by study, series by series; the
+    // rest with every answer of another study than the one before.
+    for (int i = 0; i < kStudies * kSeries * kImages / 2; ++i) {
+        const _KRMImageEntry entry =
+            entryOf(i / (kSeries * kImages / 2), i / (kImages / 2) % kSeries, i % (kImages / 2));
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << i;
+    }
+    for (int i = 0; i < kStudies * kSeries * kImages / 2; ++i) {
+        const _KRMImageEntry entry =
+            entryOf(i % kStudies, i / kStudies % kSeries, kImages / 2 + i / (kStudies * kSeries));
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << i;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "SMITH^*");
+    QueryResultsMap actual;
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), static_cast<size_t>(kStudies * kSeries * kImages));
+    ASSERT_EQ(actual.m_studies.size(), static_cast<size_t>(kStudies));
+    for (int st = 0; st < kStudies; ++st) {
+        const QueryStudy* study = actual.m_studies[static_cast<size_t>(st)].get();
+        const std::string studyUid = "7." + std::to_string(st);
+        ASSERT_EQ(study->m_studyUid, studyUid.c_str());
+        EXPECT_EQ(FindStudy(&actual, studyUid.c_str()), study);
+        ASSERT_EQ(study->m_series.size(), static_cast<size_t>(kSeries)) << studyUid;
+        for (int se = 0; se < kSeries; ++se) {
+            const QuerySeries* series = study->m_series[static_cast<size_t>(se)].get();
+            const std::string seriesUid = studyUid + "." + std::to_string(se);
+            ASSERT_EQ(series->m_seriesUid, seriesUid.c_str());
+            EXPECT_EQ(series->m_studyUid, studyUid.c_str());
+            EXPECT_EQ(FindSeries(study, seriesUid.c_str()), series);
+            ASSERT_EQ(series->m_images.size(), static_cast<size_t>(kImages)) << seriesUid;
+            for (int im = 0; im < kImages; ++im) {
+                const QueryImage* image = series->m_images[static_cast<size_t>(im)].get();
+                const std::string sopUid = seriesUid + "." + std::to_string(im);
+                EXPECT_EQ(image->m_sopInstanceUid, sopUid.c_str());
+                EXPECT_EQ(image->m_seriesUid, seriesUid.c_str());
+                EXPECT_EQ(image->m_studyUid, studyUid.c_str());
+                EXPECT_EQ(FindImage(series, sopUid.c_str()), image);
+            }
+        }
+    }
+    QueryResultsMap expected;
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    ExpectSameTree(expected, actual);
+    // The same answers again only merge into the nodes they name.
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, nullptr, FALSE, nullptr, nullptr));
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    ExpectSameTree(expected, actual);
+}
+
 // A study's images that share their patient's and study's attributes and
 // differ in their modalities (in turn, again, none, a list), and those that
 // differ in a study attribute, a patient attribute, the coded fields or the
