@@ -231,13 +231,14 @@ const _KoDICOMServerIdentifier* CQueryResultServers::Record(uint32_t id, const c
     return KeptServerRecord(id, name ? name : "", aeTitle ? aeTitle : "");
 }
 
-void CQueryResultServers::Add(uint32_t id, const char* name, const char* aeTitle)
+void CQueryResultServers::Add(uint32_t id, const char* name, const char* aeTitle) { Add(Record(id, name, aeTitle)); }
+
+void CQueryResultServers::Add(const _KoDICOMServerIdentifier* record)
 {
-    const _KoDICOMServerIdentifier* const kept = Record(id, name, aeTitle);
     if (!m_first)
-        m_first = kept;
+        m_first = record;
     else
-        m_more.push_back(kept);
+        m_more.push_back(record);
 }
 
 void CQueryResultServers::push_back(const _KoDICOMServerIdentifier& server)
@@ -259,14 +260,24 @@ void CKoDicomQueryRetrieveResults_BaseEntry::Reset()
     m_servers.clear();
 }
 
+namespace {
+
+// The server of that record added to the node unless it has it. A node
+// holding the very record has it, found without comparing texts: each of a
+// query's thousands of answers names the one its node has, and the record is
+// looked up once for the nodes an answer names.
+void AddServerRecord(CKoDicomQueryRetrieveResults_BaseEntry& node, const _KoDICOMServerIdentifier* record)
+{
+    if (node.m_servers.Holds(record) || node.HasServer(record->id, record->name, record->aeTitle))
+        return;
+    node.m_servers.Add(record);
+}
+
+}  // namespace
+
 void CKoDicomQueryRetrieveResults_BaseEntry::AddServer(uint32_t id, const char* name, const char* aeTitle)
 {
-    // A node holding the very record of the server has it, found without
-    // comparing texts: each of a query's thousands of answers names the one
-    // its node has.
-    if (m_servers.Holds(CQueryResultServers::Record(id, name, aeTitle)) || HasServer(id, name, aeTitle))
-        return;
-    m_servers.Add(id, name, aeTitle);
+    AddServerRecord(*this, CQueryResultServers::Record(id, name, aeTitle));
 }
 
 CString CKoDicomQueryRetrieveResults_BaseEntry::GetServerNames() const
@@ -716,7 +727,8 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
     } else {
         pendingStudy->Add(answer);
     }
-    study->AddServer(source, title, folder);
+    const _KoDICOMServerIdentifier* const server = CQueryResultServers::Record(source, title, folder);
+    AddServerRecord(*study, server);
 
     if (!series) {
         auto created = std::make_unique<QuerySeries>();
@@ -729,7 +741,7 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
     } else {
         pendingSeries->Add(answer);
     }
-    series->AddServer(source, title, folder);
+    AddServerRecord(*series, server);
 
     if (!image) {
         // The last node made takes the answer's own texts.
@@ -744,7 +756,7 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
     } else {
         pendingImage->Add(answer);
     }
-    image->AddServer(source, title, folder);
+    AddServerRecord(*image, server);
     return TRUE;
 }
 

@@ -34,6 +34,8 @@ public:
     const _KoDICOMServerIdentifier& operator[](size_t at) const { return at == 0 ? *m_first : *m_more[at - 1]; }
     const _KoDICOMServerIdentifier& front() const { return *m_first; }
     void Add(uint32_t id, const char* name, const char* aeTitle);
+    // As Add, with the record Record gave for the three.
+    void Add(const _KoDICOMServerIdentifier* record);
     // The process's record of that server (the same for the same three),
     // and whether the list holds that very record.
     static const _KoDICOMServerIdentifier* Record(uint32_t id, const char* name, const char* aeTitle);
