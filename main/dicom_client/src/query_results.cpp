@@ -161,6 +161,11 @@ void IndexLast(const std::vector<std::unique_ptr<Entry>>& entries, std::unordere
     }
     if (entries.size() <= kFewEntries)
         return;
+    // Most UIDs a query looks for here are not in the table (a new study of
+    // each of thousands, the one before found without it): with four buckets
+    // a key such a lookup mostly stops at an empty bucket, where it would
+    // otherwise read the nodes of another UID, spread over the heap.
+    index.max_load_factor(0.25f);
     index.reserve(entries.size() * 2);
     for (size_t i = 0; i < entries.size(); ++i)
         index.emplace(UidOf(*entries[i]).str(), i);
