@@ -127,8 +127,8 @@ void SocketCallbacks::on_accepting(ko::net::stream&, ko::net::stream&)
 void SocketCallbacks::on_accepted(ko::net::stream&, ko::net::stream& accepted, ko::io_buffer&)
 {
     // The accepted socket's own sinks see it connected.
-    if (accepted.callbacks)
-        accepted.callbacks->on_connected(accepted);
+    if (const auto callbacks = accepted.callbacks.get())
+        callbacks->on_connected(accepted);
 }
 
 void SocketCallbacks::on_received(ko::net::stream&, ko::io_buffer& buffer)

@@ -37,8 +37,8 @@ task<void> receive_into(stream_ptr s, io_buffer& buffer)
     std::shared_ptr<socket_handle> h = s->handle;
     if (!h)
         throw_socket_error(qm::platform::winsock::kWsaNotSocket);
-    if (s->callbacks)
-        s->callbacks->on_receiving(*s, buffer);
+    if (const auto callbacks = s->callbacks.get())
+        callbacks->on_receiving(*s, buffer);
     if (buffer.position > buffer.capacity)
         throw buffer_exception("resize");
     for (;;) {
@@ -63,8 +63,8 @@ task<void> send_from(stream_ptr s, io_buffer& buffer)
     std::shared_ptr<socket_handle> h = s->handle;
     if (!h)
         throw_socket_error(qm::platform::winsock::kWsaNotSocket);
-    if (s->callbacks)
-        s->callbacks->on_sending(*s, buffer);
+    if (const auto callbacks = s->callbacks.get())
+        callbacks->on_sending(*s, buffer);
     std::size_t at = buffer.position;
     if (at >= buffer.size)
         fail(*h, error_disconnected);  // a send that moves nothing
@@ -91,8 +91,8 @@ task<void> connect(stream_ptr s, Vu::SocketAddress remote)
     if (!s->handle)
         s->handle = socket_handle::create();
     std::shared_ptr<socket_handle> h = s->handle;
-    if (s->callbacks)
-        s->callbacks->on_connecting(*s);
+    if (const auto callbacks = s->callbacks.get())
+        callbacks->on_connecting(*s);
     if (!(h->flags & socket_bound)) {
         Vu::SocketAddress wildcard{};
         wildcard.base.sa_family = remote.base.sa_family;
@@ -113,8 +113,8 @@ task<void> connect(stream_ptr s, Vu::SocketAddress remote)
         fail(*h, socket_error_of(error));
     h->update_addresses();
     h->flags |= socket_connected;
-    if (s->callbacks)
-        s->callbacks->on_connected(*s);
+    if (const auto callbacks = s->callbacks.get())
+        callbacks->on_connected(*s);
     if (s->secured())
         co_await tls_handshake(s);
 }
@@ -131,8 +131,8 @@ task<void> accept(stream_ptr listening, stream_ptr accepted, bool receive_first)
         fresh.callbacks = accepted->tls.callbacks;
         accepted->tls.swap(fresh);
     }
-    if (listening->callbacks)
-        listening->callbacks->on_accepting(*listening, *accepted);
+    if (const auto callbacks = listening->callbacks.get())
+        callbacks->on_accepting(*listening, *accepted);
 
     io_buffer buffer = make_io_buffer();
     bool retried = false;
@@ -191,8 +191,8 @@ task<void> accept(stream_ptr listening, stream_ptr accepted, bool receive_first)
         }
         buffer.capacity = chunk_buffer::chunk_capacity;
     }
-    if (listening->callbacks)
-        listening->callbacks->on_accepted(*listening, *accepted, buffer);
+    if (const auto callbacks = listening->callbacks.get())
+        callbacks->on_accepted(*listening, *accepted, buffer);
     if (buffer.size) {
         if (accepted->secured())
             accepted->tls.input = std::move(buffer);
@@ -211,8 +211,8 @@ task<std::size_t> receive(stream_ptr s)
     io_buffer& chunk = s->receive_chain.empty_chunk();
     if (!s->secured()) {
         co_await receive_into(s, chunk);
-        if (s->callbacks)
-            s->callbacks->on_received(*s, chunk);
+        if (const auto callbacks = s->callbacks.get())
+            callbacks->on_received(*s, chunk);
         co_return chunk.size;
     }
     co_return co_await tls_receive(s, chunk);
@@ -230,8 +230,8 @@ task<void> send(stream_ptr s)
             co_await tls_send(s, chunk);
         } else {
             co_await send_from(s, chunk);
-            if (s->callbacks)
-                s->callbacks->on_sent(*s, chunk);
+            if (const auto callbacks = s->callbacks.get())
+                callbacks->on_sent(*s, chunk);
         }
     }
     s->send_chain.empty();
@@ -256,9 +256,9 @@ task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces)
         for (std::size_t i = next; i < pieces.size() && count < kPiecesPerCall; ++i) {
             if (i >= announced) {
                 announced = i + 1;
-                if (s->callbacks) {
+                if (const auto callbacks = s->callbacks.get()) {
                     io_buffer b = piece_buffer(pieces[i]);
-                    s->callbacks->on_sending(*s, b);
+                    callbacks->on_sending(*s, b);
                 }
             }
             if (pieces[i].iov_len == 0)
@@ -293,9 +293,9 @@ task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces)
         while (next < pieces.size() && pieces[next].iov_len - done <= sent) {
             sent -= pieces[next].iov_len - done;
             done = 0;
-            if (s->callbacks) {
+            if (const auto callbacks = s->callbacks.get()) {
                 io_buffer b = piece_buffer(pieces[next]);
-                s->callbacks->on_sent(*s, b);
+                callbacks->on_sent(*s, b);
             }
             ++next;
             if (next >= announced)
@@ -310,8 +310,8 @@ void close_socket(stream& s)
     if (!s.handle)
         return;
     socket_handle& h = *s.handle;
-    if (s.callbacks)
-        s.callbacks->on_closing(s);
+    if (const auto callbacks = s.callbacks.get())
+        callbacks->on_closing(s);
     int error = 0;
     if (!(h.flags & socket_listening) && (h.flags & (socket_accepted | socket_connected))) {
         if (::shutdown(h.native(), SHUT_RDWR) != 0 && errno != ENOTCONN)
@@ -338,16 +338,16 @@ task<void> shutdown(stream_ptr s)
         s->tls.established)
         co_await tls_shutdown(s);
     close_socket(*s);
-    if (s->callbacks)
-        s->callbacks->on_closed(*s);
+    if (const auto callbacks = s->callbacks.get())
+        callbacks->on_closed(*s);
 }
 
 task<void> close(stream_ptr s)
 {
     if (s->handle && s->handle->flags != 0) {
         close_socket(*s);
-        if (s->callbacks)
-            s->callbacks->on_closed(*s);
+        if (const auto callbacks = s->callbacks.get())
+            callbacks->on_closed(*s);
     }
     co_return;
 }

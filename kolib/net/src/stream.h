@@ -152,6 +152,50 @@ struct stream_sizes {
 
 // The TLS state of a stream: credentials, the session (OpenSSL, over a pair
 // of memory BIOs), the 64 KiB input and output buffers and the record sizes.
+// The owner's callbacks of a stream. The owner lets them go when it closes
+// the socket, which may be on another thread while an accept, a receive or
+// a send on this one reports through them: each report takes a reference of
+// its own first, so the callbacks it calls stay alive through the call.
+template <class Callbacks>
+class callback_slot {
+public:
+    callback_slot() = default;
+    callback_slot(const callback_slot&) = delete;
+    callback_slot& operator=(const callback_slot& other)
+    {
+        std::shared_ptr<Callbacks> theirs = other.get();
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_held.swap(theirs);
+        return *this;
+    }
+    callback_slot& operator=(std::shared_ptr<Callbacks> callbacks)
+    {
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            m_held.swap(callbacks);
+        }
+        return *this;  // the ones let go, released outside the lock
+    }
+    void reset() { *this = nullptr; }
+    // The callbacks now (null when there are none), held for the caller.
+    std::shared_ptr<Callbacks> get() const
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        return m_held;
+    }
+    void swap(callback_slot& other)
+    {
+        std::shared_ptr<Callbacks> mine = get();
+        std::shared_ptr<Callbacks> theirs = other.get();
+        *this = std::move(theirs);
+        other = std::move(mine);
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::shared_ptr<Callbacks> m_held;
+};
+
 struct ssl_state {
     ssl_state() = default;
     explicit ssl_state(credentials_handle credentials) noexcept : credentials(std::move(credentials)) {}
@@ -167,7 +211,7 @@ struct ssl_state {
     io_buffer input;
     io_buffer output;
     stream_sizes sizes;
-    std::shared_ptr<ssl_callbacks> callbacks;
+    callback_slot<ssl_callbacks> callbacks;
     bool established = false;
     // The session is shared by the receive and the send path.
     std::unique_ptr<std::mutex> lock = std::make_unique<std::mutex>();
@@ -181,7 +225,7 @@ public:
     bool secured() const noexcept { return tls.credentials.valid(); }
 
     std::shared_ptr<socket_handle> handle;
-    std::shared_ptr<socket_callbacks> callbacks;
+    callback_slot<socket_callbacks> callbacks;
     ssl_state tls;
     chunk_buffer receive_chain;
     chunk_buffer send_chain;

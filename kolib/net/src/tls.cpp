@@ -127,8 +127,8 @@ task<void> Flush(stream_ptr s)
                 co_return;
         }
         co_await send_from(s, t.output);
-        if (s->callbacks)
-            s->callbacks->on_sent(*s, t.output);
+        if (const auto callbacks = s->callbacks.get())
+            callbacks->on_sent(*s, t.output);
     }
 }
 
@@ -158,7 +158,7 @@ void ssl_state::swap(ssl_state& other) noexcept
     std::swap(input, other.input);
     std::swap(output, other.output);
     std::swap(sizes, other.sizes);
-    std::swap(callbacks, other.callbacks);
+    callbacks.swap(other.callbacks);
     std::swap(established, other.established);
     std::swap(lock, other.lock);
 }
@@ -167,8 +167,8 @@ task<void> tls_handshake(stream_ptr s)
 {
     ssl_state& t = s->tls;
     const bool server = s->handle && (s->handle->flags & socket_accepted);
-    if (t.callbacks)
-        t.callbacks->on_handshaking(*s, t);
+    if (const auto callbacks = t.callbacks.get())
+        callbacks->on_handshaking(*s, t);
     AllocateBuffers(t);
     StartSession(*s, server);
     // A server reads the client's first message before its first step; a
@@ -177,8 +177,8 @@ task<void> tls_handshake(stream_ptr s)
     for (;;) {
         if (t.input.size == 0 && readFirst) {
             co_await receive_into(s, t.input);
-            if (s->callbacks)
-                s->callbacks->on_received(*s, t.input);
+            if (const auto callbacks = s->callbacks.get())
+                callbacks->on_received(*s, t.input);
         }
         readFirst = true;
         int result = 0;
@@ -213,8 +213,8 @@ task<void> tls_handshake(stream_ptr s)
     t.sizes.buffers = 4;
     t.sizes.block_size = 16;
     t.established = true;
-    if (t.callbacks)
-        t.callbacks->on_handshake_done(*s, t);
+    if (const auto callbacks = t.callbacks.get())
+        callbacks->on_handshake_done(*s, t);
 }
 
 bool holds_input(stream& s) noexcept
@@ -277,8 +277,8 @@ task<std::size_t> tls_receive(stream_ptr s, io_buffer& destination)
                 throw_status(sec::E_INSUFFICIENT_MEMORY);
         }
         co_await receive_into(s, t.input);
-        if (s->callbacks)
-            s->callbacks->on_received(*s, t.input);
+        if (const auto callbacks = s->callbacks.get())
+            callbacks->on_received(*s, t.input);
     }
 }
 
@@ -343,8 +343,8 @@ task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
         }
         if (t.output.size > 0) {
             co_await send_from(s, t.output);
-            if (s->callbacks)
-                s->callbacks->on_sent(*s, t.output);
+            if (const auto callbacks = s->callbacks.get())
+                callbacks->on_sent(*s, t.output);
         }
         if (finished)
             break;
@@ -354,8 +354,8 @@ task<void> tls_send_pieces(stream_ptr s, std::span<const iovec> pieces)
 task<void> tls_shutdown(stream_ptr s)
 {
     ssl_state& t = s->tls;
-    if (t.callbacks)
-        t.callbacks->on_shutting_down(*s, t);
+    if (const auto callbacks = t.callbacks.get())
+        callbacks->on_shutting_down(*s, t);
     if (t.session) {
         {
             std::lock_guard<std::mutex> guard(*t.lock);
@@ -364,8 +364,8 @@ task<void> tls_shutdown(stream_ptr s)
         }
         co_await Flush(s);
     }
-    if (t.callbacks)
-        t.callbacks->on_shutdown_done(*s, t);
+    if (const auto callbacks = t.callbacks.get())
+        callbacks->on_shutdown_done(*s, t);
 }
 
 }  // namespace ko::net

@@ -164,6 +164,36 @@ TEST_F(Streams, CloseOnAListenerCancelsItsPendingAccept)
     EXPECT_EQ(m_events->Events(), (std::vector<std::string>{"accepting", "closing", "closed"}));
 }
 
+// A listener's owner lets its callbacks go as it closes it, on its own
+// thread, while an accept on another thread is just starting and reports
+// through them: the accept ends aborted, each time, and never calls
+// callbacks that are gone.
+TEST_F(Streams, CallbacksLetGoWhileAnAcceptStartsAreNeverCalledGone)
+{
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        const auto events = std::make_shared<Recorder>();
+        stream_ptr listening = Listener(events);
+        stream_ptr accepted = ko::net::stream::create();
+        std::atomic<bool> started{false};
+        std::exception_ptr failure;
+        std::thread accepting([&] {
+            started = true;
+            try {
+                ko::sync_wait(ko::net::accept(listening, accepted, false));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        while (!started)
+            std::this_thread::yield();
+        listening->callbacks.reset();
+        ko::sync_wait(ko::net::close(listening));
+        accepting.join();
+        ASSERT_TRUE(failure);
+    }
+}
+
 TEST_F(Streams, CloseOfAStreamThatNeverConnectedDoesNothing)
 {
     stream_ptr s = NewStream(m_events);
