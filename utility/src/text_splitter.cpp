@@ -127,6 +127,16 @@ int COSPStringSplitter::CopyTokens(CStringArray& array, BOOL emptyFirst) const
 
 int OSPSplitText(const char* text, CStringArray& array, const char* delimiterChars, BOOL trim, BOOL unquote)
 {
+    // A text without any of the delimiters is its one token, as the
+    // splitter makes it: most texts split so hold a single value.
+    if (!unquote && text && *text && delimiterChars && *delimiterChars && !std::strpbrk(text, delimiterChars)) {
+        CString token(text);
+        if (trim)
+            token.Trim();
+        array.RemoveAll();
+        array.Add(token);
+        return 1;
+    }
     COSPStringSplitter splitter;
     splitter.SetDelimiterChars(delimiterChars);
     splitter.AppendTokens(text);

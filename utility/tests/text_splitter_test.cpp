@@ -123,6 +123,18 @@ TEST(TextSplitter, SplitTextOneCall)
 
     // No delimiter characters: the default "::" applies.
     EXPECT_EQ(OSPSplitText("p::q", array, "", FALSE, FALSE), 2);
+
+    // A text without a delimiter is its one token, trimmed or not, the
+    // array emptied first.
+    array.Add("stale");
+    EXPECT_EQ(OSPSplitText("  IO ", array, ";\\", TRUE, FALSE), 1);
+    EXPECT_EQ(array[0], "IO");
+    EXPECT_EQ(OSPSplitText("  IO ", array, ";\\", FALSE, FALSE), 1);
+    EXPECT_EQ(array[0], "  IO ");
+    EXPECT_EQ(OSPSplitText("\"q\"", array, ";", FALSE, TRUE), 1);
+    EXPECT_EQ(array[0], "q");
+    EXPECT_EQ(OSPSplitText("", array, ";", TRUE, FALSE), 1);
+    EXPECT_EQ(array[0], "");
 }
 
 }  // namespace text_splitter_test

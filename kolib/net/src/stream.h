@@ -150,8 +150,6 @@ struct stream_sizes {
     std::uint32_t block_size = 0;
 };
 
-// The TLS state of a stream: credentials, the session (OpenSSL, over a pair
-// of memory BIOs), the 64 KiB input and output buffers and the record sizes.
 // The owner's callbacks of a stream. The owner lets them go when it closes
 // the socket, which may be on another thread while an accept, a receive or
 // a send on this one reports through them: each report takes a reference of
@@ -196,6 +194,8 @@ private:
     std::shared_ptr<Callbacks> m_held;
 };
 
+// The TLS state of a stream: credentials, the session (OpenSSL, over a pair
+// of memory BIOs), the 64 KiB input and output buffers and the record sizes.
 struct ssl_state {
     ssl_state() = default;
     explicit ssl_state(credentials_handle credentials) noexcept : credentials(std::move(credentials)) {}

@@ -678,28 +678,15 @@ BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko:
         kept->source.assign(source);
         kept->element = made.Get() != nullptr ? made.Clone() : Ko::Dicom::Element();
     };
-    // The tags done so far; a few are asked at a time, mostly.
-    std::array<uint32_t, 8> fewDone{};
-    std::vector<uint32_t> manyDone;
-    size_t doneCount = 0;
-    const auto isDone = [&](uint32_t tag) {
-        const uint32_t* first = count <= fewDone.size() / 2 ? fewDone.data() : manyDone.data();
-        return std::find(first, first + doneCount, tag) != first + doneCount;
-    };
-    const auto markDone = [&](uint32_t tag) {
-        if (count <= fewDone.size() / 2)
-            fewDone[doneCount] = tag;
-        else
-            manyDone.push_back(tag);
-        ++doneCount;
-    };
-    if (count > fewDone.size() / 2)
-        manyDone.reserve(2 * count);
+    // The tags done so far (each with its date's partner at most).
+    std::vector<uint32_t> done;
+    done.reserve(2 * count);
+    const auto isDone = [&](uint32_t tag) { return std::find(done.begin(), done.end(), tag) != done.end(); };
     for (size_t i = 0; i < count; ++i) {
         const uint32_t tag = tags[i];
         if (isDone(tag))
             continue;
-        markDone(tag);
+        done.push_back(tag);
         std::string_view source;
         const Field* field = nullptr;
         for (size_t f = 0; f < fieldCount && field == nullptr; ++f)
@@ -741,7 +728,7 @@ BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko:
                 startFrom(partner);
             SetDicomDateAndTime(part, date->date, date->time, COleDateTime(date->value), TRUE);
             if (partnerAsked) {
-                markDone(partner);
+                done.push_back(partner);
                 remember(partner, source);
             } else if (!partnerDone) {
                 part.Remove(partner);

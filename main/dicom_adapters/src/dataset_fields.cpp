@@ -1,6 +1,5 @@
 #include "dicom_adapters/dataset_fields.h"
 
-#include <cstring>
 #include <ctime>
 
 #include "dicom_adapters/dataset_emptiness.h"
@@ -256,13 +255,7 @@ BOOL AddModalitiesInStudy(const Dataset& dataset, const char* text, BOOL create,
     if (!dataset || !text || !*text)
         return FALSE;
     CStringArray codes;
-    // Mostly one code comes (an image's modality): as the split gives it.
-    if (std::strpbrk(text, ";\\") == nullptr) {
-        CString code(text);
-        codes.Add(code.Trim());
-    } else {
-        OSPSplitText(text, codes, ";\\", TRUE, FALSE);
-    }
+    OSPSplitText(text, codes, ";\\", TRUE, FALSE);
     CStringArray list;
     GetDicomStrings(dataset, kModalitiesInStudy, list);
     if (list.GetSize() == 0)

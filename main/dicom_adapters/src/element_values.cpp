@@ -108,8 +108,7 @@ BOOL WriteDateTime(const Element& element, const COleDateTime& value, Ko::DateTi
         }
         return element.SetString(0, text);
     }
-    const COleDateTime written = value;
-    const Ko::DateTime koValue = OleDateToKoDateTime(written, false);
+    const Ko::DateTime koValue = OleDateToKoDateTime(value, false);
     if (!koValue.IsValid())
         return FALSE;
     Ko::String text;
