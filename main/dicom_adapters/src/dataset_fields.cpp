@@ -250,12 +250,24 @@ BOOL ChangePatientId(const Dataset& dataset, const char* newId)
     return TRUE;
 }
 
+void SplitModalityCodes(const char* text, CStringArray& codes)
+{
+    OSPSplitText(text, codes, ";\\", TRUE, FALSE);
+}
+
 BOOL AddModalitiesInStudy(const Dataset& dataset, const char* text, BOOL create, BOOL sort)
 {
     if (!dataset || !text || !*text)
         return FALSE;
     CStringArray codes;
-    OSPSplitText(text, codes, ";\\", TRUE, FALSE);
+    SplitModalityCodes(text, codes);
+    return AddModalityCodesInStudy(dataset, codes, create, sort);
+}
+
+BOOL AddModalityCodesInStudy(const Dataset& dataset, const CStringArray& codes, BOOL create, BOOL sort)
+{
+    if (!dataset)
+        return FALSE;
     CStringArray list;
     GetDicomStrings(dataset, kModalitiesInStudy, list);
     if (list.GetSize() == 0)

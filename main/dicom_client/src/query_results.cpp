@@ -597,36 +597,66 @@ Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
     // give their modalities as texts. The first answer of any other kind, and all
     // after it, merge as they are.
     bool gathering = !!study && study.Contains(kQueryResultsModality) && !study.Contains(kModalitiesInStudy);
-    AddModalityToStudyDataset(study, study);
+    if (!gathering)
+        AddModalityToStudyDataset(study, study);
+    // While gathering, Modality holds every code gathered and Modalities in
+    // Study is either the same codes or not there (an answer without a
+    // modality takes it away): the codes wait and go in at once, with
+    // whether Modalities in Study stays, when the gathering ends.
+    CStringArray waiting;
+    bool listed = false;  // whether Modalities in Study is there
+    const auto gather = [&](const CString& modality) {
+        listed = !modality.IsEmpty();
+        if (!listed)
+            return;
+        CStringArray codes;
+        SplitModalityCodes(modality, codes);
+        waiting.Append(codes);
+    };
+    const auto putGathered = [&] {
+        if (waiting.GetSize() > 0 || listed)
+            AddModalityCodesInStudy(study, waiting, TRUE, FALSE);
+        if (!listed)
+            study.Remove(kModalitiesInStudy);
+    };
     std::vector<const IDeferredQueryAnswer*> gathered;
-    if (gathering && study.Contains(kModalitiesInStudy))
-        gathered.push_back(first.get());
+    if (gathering) {
+        CString modality = GetDicomString(study, kQueryResultsModality, TRUE, "\\");
+        if (modality.IsEmpty())
+            modality = GetDicomString(study, kModalitiesInStudy, TRUE, "\\");
+        gather(modality);
+        if (listed)
+            gathered.push_back(first.get());
+    }
     for (const CDeferredQueryDataset::Answer& answer : later) {
         if (gathering && answer->SameElementsAt(*first, kPatientAndStudyAttributes.data(),
                                                 kPatientAndStudyAttributes.size())) {
-            const bool known = study.Contains(kModalitiesInStudy) &&
-                               std::any_of(gathered.begin(), gathered.end(), [&](const IDeferredQueryAnswer* g) {
-                                   return answer->SameElementsAt(*g, kModalityTags, std::size(kModalityTags));
-                               });
+            const bool known =
+                listed && std::any_of(gathered.begin(), gathered.end(), [&](const IDeferredQueryAnswer* g) {
+                    return answer->SameElementsAt(*g, kModalityTags, std::size(kModalityTags));
+                });
             if (known)
                 continue;
-            study.Remove(kModalitiesInStudy);
             CString modality = answer->GetElementText(kQueryResultsModality, "\\");
             if (modality.IsEmpty())
                 modality = answer->GetElementText(kModalitiesInStudy, "\\");
-            AddModalityTextToStudyDataset(study, modality);
+            gather(modality);
             // An answer without a modality leaves none gathered, and the
             // next one puts them back whatever it holds.
-            if (study.Contains(kModalitiesInStudy))
+            if (listed)
                 gathered.push_back(answer.get());
             continue;
         }
+        if (gathering)
+            putGathered();
         gathering = false;
         const Dataset result = make(answer);
         MergeAttributes(result, study, kPatientAttributes);
         MergeAttributes(result, study, kStudyAttributes);
         AddModalityToStudyDataset(study, result);
     }
+    if (gathering)
+        putGathered();
     return study;
 }
 

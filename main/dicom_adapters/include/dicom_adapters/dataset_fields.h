@@ -42,6 +42,12 @@ void MergeDicomText(const Ko::Dicom::Dataset& source, const Ko::Dicom::Dataset& 
                     const std::vector<uint32_t>& tags, const char* separator);
 BOOL ChangePatientId(const Ko::Dicom::Dataset& dataset, const char* newId);
 BOOL AddModalitiesInStudy(const Ko::Dicom::Dataset& dataset, const char* text, BOOL create, BOOL sort);
+// The same with the text's codes split already (as AddModalitiesInStudy
+// splits them, empty codes skipped): the codes of several texts go in at
+// once as they would one text after the other.
+BOOL AddModalityCodesInStudy(const Ko::Dicom::Dataset& dataset, const CStringArray& codes, BOOL create, BOOL sort);
+// The codes of a modality text, as AddModalitiesInStudy takes them.
+void SplitModalityCodes(const char* text, CStringArray& codes);
 Ko::Dicom::Dataset AddSequenceItem(const Ko::Dicom::Dataset& dataset, uint32_t tag);
 // Maximum 0: no limit; 1 to 9 are refused.
 BOOL ShortenTextValues(const Ko::Dicom::Dataset& dataset, uint32_t tag, int maximumLength);
