@@ -11,23 +11,6 @@
 
 #include "databases/record_text.h"
 
-namespace {
-
-// A UID of digits and dots, as a UI value holds it, reads back from the
-// dataset the same; any other text is left to the dataset to say.
-bool IsPlainUid(const char* field, size_t width)
-{
-    size_t length = 0;
-    for (; length < width && field[length] != 0; ++length) {
-        const char c = field[length];
-        if (c != '.' && (c < '0' || c > '9'))
-            return false;
-    }
-    return length > 0;
-}
-
-}  // namespace
-
 // An entry as the 8-byte words of it that are not zero, with a mask of
 // which: most of an entry's 1 KiB is the padding of its texts, and a query
 // keeps thousands of entries until its list lets them go.
@@ -280,9 +263,8 @@ Ko::Dicom::Dataset CDeferredEntryAnswers::Build(const _KRMImageEntry& entry)
 
 std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _KRMImageEntry& entry)
 {
-    if (!IsPlainUid(entry.studyInstanceUid, sizeof(entry.studyInstanceUid)) ||
-        !IsPlainUid(entry.seriesInstanceUid, sizeof(entry.seriesInstanceUid)) ||
-        !IsPlainUid(entry.sopInstanceUid, sizeof(entry.sopInstanceUid)))
+    if (!KRMFieldIsPlainUid(entry.studyInstanceUid) || !KRMFieldIsPlainUid(entry.seriesInstanceUid) ||
+        !KRMFieldIsPlainUid(entry.sopInstanceUid))
         return nullptr;
     // The entries of a query mostly share a few classes and modalities,
     // which alone decide this.

@@ -112,6 +112,19 @@ BOOL KRMFieldIsSoundUid(const char* field, size_t width, BOOL required)
     return length > 0 || !required;
 }
 
+BOOL KRMFieldIsPlainUid(const char* field, size_t width)
+{
+    size_t length = 0;
+    // A word of digits and dots alone has no high bit, no byte below '.',
+    // none above '9' (then adding 0x46 sets a high bit) and no '/'.
+    const auto wordBad = [](uint64_t word) {
+        return (word & kHighBits) != 0 || BytesBelow(word, '.') != 0 ||
+               ((word + kEachByte * 0x46) & kHighBits) != 0 || BytesBelow(word ^ (kEachByte * '/'), 1) != 0;
+    };
+    const auto byteSound = [](unsigned char c) { return c == '.' || (c >= '0' && c <= '9'); };
+    return FieldBytesPass(field, width, length, byteSound, wordBad) && length > 0 ? TRUE : FALSE;
+}
+
 BOOL KRMDateIsSound(double date)
 {
     // OLE dates of the years 100 to 9999, or 0 for none.

@@ -56,3 +56,11 @@ BOOL KRMFieldIsSoundUid(const char (&field)[N], BOOL required)
     return KRMFieldIsSoundUid(field, N, required);
 }
 BOOL KRMDateIsSound(double date);
+// Whether a UID field holds digits and dots alone, at least one, up to its
+// first NUL: such a UID reads back from a dataset as it stands.
+BOOL KRMFieldIsPlainUid(const char* field, size_t width);
+template <size_t N>
+BOOL KRMFieldIsPlainUid(const char (&field)[N])
+{
+    return KRMFieldIsPlainUid(field, N);
+}
