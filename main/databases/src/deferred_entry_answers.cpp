@@ -1,5 +1,6 @@
 #include "databases/deferred_entry_answers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "databases/record_text.h"
@@ -56,26 +58,29 @@ public:
                 std::memcpy(out + i * sizeof(uint64_t), &m_words[kept++], sizeof(uint64_t));
             }
     }
-    // The text field at the offset, as KRMFieldText reads it.
+    // The text field at the offset, as KRMFieldText reads it. The kept
+    // words of a field lie one after the other: only the first one's place
+    // is counted.
     CString Field(size_t offset, size_t width) const
     {
         uint64_t words[kWords / 8 + 2] = {};
-        const size_t first = offset / 8, last = (offset + width - 1) / 8;
-        for (size_t i = first; i <= last && i < kWords; ++i)
-            words[i - first] = Word(i);
+        const size_t first = offset / 8, last = std::min((offset + width - 1) / 8, kWords - 1);
+        size_t kept = KeptBefore(first);
+        for (size_t i = first; i <= last; ++i)
+            if ((m_mask[i / 64] >> (i % 64) & 1) != 0)
+                words[i - first] = m_words[kept++];
         return KRMFieldText(reinterpret_cast<const char*>(words) + offset % 8, width);
     }
 
 private:
-    uint64_t Word(size_t i) const
+    // How many words before the i-th are kept.
+    size_t KeptBefore(size_t i) const
     {
-        const uint64_t bit = uint64_t(1) << (i % 64);
-        if ((m_mask[i / 64] & bit) == 0)
-            return 0;
-        size_t rank = static_cast<size_t>(__builtin_popcountll(m_mask[i / 64] & (bit - 1)));
+        const uint64_t below = (uint64_t(1) << (i % 64)) - 1;
+        size_t rank = static_cast<size_t>(__builtin_popcountll(m_mask[i / 64] & below));
         if (i >= 64)
             rank += static_cast<size_t>(__builtin_popcountll(m_mask[0]));
-        return m_words[rank];
+        return rank;
     }
 
     uint64_t m_mask[2] = {};
@@ -233,9 +238,11 @@ BOOL CDeferredEntryAnswer::PutElementsAt(const Ko::Dicom::Dataset& into, const u
 
 BOOL CDeferredEntryAnswer::SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const
 {
-    const auto* answer = dynamic_cast<const CDeferredEntryAnswer*>(&other);
-    if (answer == nullptr || tags == nullptr)
+    // The class is final: its type alone tells an entry's answer, without
+    // the search of a cast.
+    if (typeid(other) != typeid(CDeferredEntryAnswer) || tags == nullptr)
         return FALSE;
+    const auto* answer = static_cast<const CDeferredEntryAnswer*>(&other);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
     const _KRMImageEntry& mine = m_shared.ExpandedOf(m_entry);
     // An answer of another query is expanded here: only this one's stay.
