@@ -13,77 +13,74 @@
 
 #include "databases/record_text.h"
 
-// An entry as the 8-byte words of it that are not zero, with a mask of
+// An entry as the 16-byte units of it that are not zero, with a mask of
 // which: most of an entry's 1 KiB is the padding of its texts, and a query
-// keeps thousands of entries until its list lets them go.
+// keeps thousands of entries until its list lets them go. A unit is two
+// words, so that one pass over an entry takes half the steps a word each
+// would.
 class CCompactEntry {
 public:
-    static constexpr size_t kWords = sizeof(_KRMImageEntry) / sizeof(uint64_t);
-    static_assert(kWords == 128);
+    static constexpr size_t kUnitWords = 2;
+    static constexpr size_t kUnitBytes = kUnitWords * sizeof(uint64_t);
+    static constexpr size_t kUnits = sizeof(_KRMImageEntry) / kUnitBytes;
+    static constexpr size_t kWords = kUnits * kUnitWords;
+    static_assert(kUnits == 64 && sizeof(_KRMImageEntry) % kUnitBytes == 0);
 
-    // The entry's words that are not zero into `kept`, in order, with the
-    // mask of which; answers how many. One pass, without a branch a word;
-    // each half's mask is gathered in a register, not in memory, where every
-    // word would wait for the last one's store.
-    static size_t Compact(const _KRMImageEntry& entry, uint64_t* kept, uint64_t (&mask)[2])
+    // The entry's units that are not zero into `kept`, in order, with the
+    // mask of which; answers how many words they take. One pass, without a
+    // branch a unit; the mask is gathered in a register, not in memory,
+    // where every unit would wait for the last one's store.
+    static size_t Compact(const _KRMImageEntry& entry, uint64_t* kept, uint64_t& mask)
     {
         const char* const bytes = reinterpret_cast<const char*>(&entry);
         size_t count = 0;
-        for (size_t half = 0; half < 2; ++half) {
-            uint64_t bits = 0;
-            for (size_t j = 0; j < 64; ++j) {
-                uint64_t word;
-                std::memcpy(&word, bytes + (half * 64 + j) * sizeof(uint64_t), sizeof(word));
-                kept[count] = word;
-                const uint64_t nonZero = word != 0;
-                bits |= nonZero << j;
-                count += nonZero;
-            }
-            mask[half] = bits;
+        uint64_t bits = 0;
+        for (size_t j = 0; j < kUnits; ++j) {
+            uint64_t unit[kUnitWords];
+            std::memcpy(unit, bytes + j * kUnitBytes, kUnitBytes);
+            std::memcpy(kept + count * kUnitWords, unit, kUnitBytes);
+            const uint64_t nonZero = (unit[0] | unit[1]) != 0;
+            bits |= nonZero << j;
+            count += nonZero;
         }
-        return count;
+        mask = bits;
+        return count * kUnitWords;
     }
-    // An entry compacted already, its words at `words`.
-    CCompactEntry(const uint64_t (&mask)[2], const uint64_t* words) : m_mask{mask[0], mask[1]}, m_words(words) {}
+    // An entry compacted already, its units at `words`.
+    CCompactEntry(uint64_t mask, const uint64_t* words) : m_mask(mask), m_words(words) {}
 
     void Expand(_KRMImageEntry& entry) const
     {
-        // Only the words kept are visited: most of an entry is zero.
+        // Only the units kept are visited: most of an entry is zero.
         std::memset(&entry, 0, sizeof(entry));
         char* const out = reinterpret_cast<char*>(&entry);
         size_t kept = 0;
-        for (size_t half = 0; half < 2; ++half)
-            for (uint64_t bits = m_mask[half]; bits != 0; bits &= bits - 1) {
-                const size_t i = half * 64 + static_cast<size_t>(__builtin_ctzll(bits));
-                std::memcpy(out + i * sizeof(uint64_t), &m_words[kept++], sizeof(uint64_t));
-            }
+        for (uint64_t bits = m_mask; bits != 0; bits &= bits - 1) {
+            const size_t i = static_cast<size_t>(__builtin_ctzll(bits));
+            std::memcpy(out + i * kUnitBytes, &m_words[kept++ * kUnitWords], kUnitBytes);
+        }
     }
     // The text field at the offset, as KRMFieldText reads it. The kept
-    // words of a field lie one after the other: only the first one's place
+    // units of a field lie one after the other: only the first one's place
     // is counted.
     CString Field(size_t offset, size_t width) const
     {
-        uint64_t words[kWords / 8 + 2] = {};
-        const size_t first = offset / 8, last = std::min((offset + width - 1) / 8, kWords - 1);
-        size_t kept = KeptBefore(first);
+        if (width == 0 || width > kMostFieldBytes)
+            return CString();
+        uint64_t words[kUnitWords * (kMostFieldBytes / kUnitBytes + 2)] = {};
+        const size_t first = offset / kUnitBytes;
+        const size_t last = std::min((offset + width - 1) / kUnitBytes, kUnits - 1);
+        size_t kept = static_cast<size_t>(__builtin_popcountll(m_mask & ((uint64_t(1) << first) - 1)));
         for (size_t i = first; i <= last; ++i)
-            if ((m_mask[i / 64] >> (i % 64) & 1) != 0)
-                words[i - first] = m_words[kept++];
-        return KRMFieldText(reinterpret_cast<const char*>(words) + offset % 8, width);
+            if ((m_mask >> i & 1) != 0)
+                std::memcpy(&words[(i - first) * kUnitWords], &m_words[kept++ * kUnitWords], kUnitBytes);
+        return KRMFieldText(reinterpret_cast<const char*>(words) + offset % kUnitBytes, width);
     }
 
 private:
-    // How many words before the i-th are kept.
-    size_t KeptBefore(size_t i) const
-    {
-        const uint64_t below = (uint64_t(1) << (i % 64)) - 1;
-        size_t rank = static_cast<size_t>(__builtin_popcountll(m_mask[i / 64] & below));
-        if (i >= 64)
-            rank += static_cast<size_t>(__builtin_popcountll(m_mask[0]));
-        return rank;
-    }
+    static constexpr size_t kMostFieldBytes = 64;  // the widest field of an entry
 
-    uint64_t m_mask[2] = {};
+    uint64_t m_mask = 0;
     const uint64_t* m_words;
 };
 
@@ -307,7 +304,7 @@ std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _
         blocks.back().reserve(Shared::kBlockAnswers);  // so that no answer moves
     }
     uint64_t kept[CCompactEntry::kWords];
-    uint64_t mask[2] = {};
+    uint64_t mask = 0;
     const size_t count = CCompactEntry::Compact(entry, kept, mask);
     uint64_t* const place = shared.Words(count);
     std::memcpy(place, kept, count * sizeof(uint64_t));
