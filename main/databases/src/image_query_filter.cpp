@@ -679,7 +679,8 @@ BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko:
         kept->element = made.Get() != nullptr ? made.Clone() : Ko::Dicom::Element();
     };
     // The tags done so far (each with its date's partner at most).
-    std::vector<uint32_t> done;
+    std::vector<uint32_t>& done = m_done;
+    done.clear();
     done.reserve(2 * count);
     const auto isDone = [&](uint32_t tag) { return std::find(done.begin(), done.end(), tag) != done.end(); };
     for (size_t i = 0; i < count; ++i) {

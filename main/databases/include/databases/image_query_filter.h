@@ -139,6 +139,9 @@ private:
     static constexpr size_t kKindsKept = 8;
     std::vector<Kind> m_kinds;
     std::unordered_map<std::string, Made> m_made;
+    // BuildInto's tags done so far, kept between calls for its room alone:
+    // a list reads its rows a tag or two at a time.
+    std::vector<uint32_t> m_done;
 };
 BOOL AddImageToWrapperList(CKRMDatabaseImages* images, const _KRMImageEntry* entry, CKoDicomImageWrapperList* list,
                            const char* serverTitle, const char* folder, BOOL stamps);
