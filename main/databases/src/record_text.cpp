@@ -68,9 +68,12 @@ bool IsUidByteSound(unsigned char c) { return c >= 0x20 && c <= 0x7E; }
 
 // Whether every byte of the field up to its first NUL passes; eight at a
 // time where the word holds no byte below 0x20 (a NUL among them) and
-// none that wordBad marks, byte by byte in the word that does.
+// none that wordBad marks, byte by byte in the word that does. The word
+// with the NUL is judged whole too, its bytes from the NUL on taken as
+// `sound`, a byte that passes.
 template <class ByteSound, class WordBad>
-bool FieldBytesPass(const char* field, size_t width, size_t& length, ByteSound byteSound, WordBad wordBad)
+bool FieldBytesPass(const char* field, size_t width, size_t& length, ByteSound byteSound, WordBad wordBad,
+                    unsigned char sound)
 {
     size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -78,7 +81,19 @@ bool FieldBytesPass(const char* field, size_t width, size_t& length, ByteSound b
             const uint64_t word = WordAt(field + i);
             if (BytesBelow(word, 0x20) == 0 && !wordBad(word))
                 continue;
-            break;  // the word with the NUL or a byte to judge
+            // A byte is NUL exactly where its high bit is clear in both it
+            // and its low seven bits plus 0x7F.
+            const uint64_t nul = ~(((word & ~kHighBits) + ~kHighBits) | word) & kHighBits;
+            if (nul != 0) {
+                const unsigned before = static_cast<unsigned>(__builtin_ctzll(nul)) / 8;
+                const uint64_t kept = before == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * before);
+                const uint64_t judged = (word & kept) | (kEachByte * sound & ~kept);
+                if (BytesBelow(judged, 0x20) == 0 && !wordBad(judged)) {
+                    length = i + before;
+                    return true;
+                }
+            }
+            break;  // a byte to judge
         }
     }
     for (; i < width; ++i) {
@@ -98,7 +113,7 @@ bool FieldBytesPass(const char* field, size_t width, size_t& length, ByteSound b
 BOOL KRMFieldIsSoundText(const char* field, size_t width)
 {
     size_t length = 0;
-    return FieldBytesPass(field, width, length, IsTextByteSound, [](uint64_t) { return false; }) ? TRUE : FALSE;
+    return FieldBytesPass(field, width, length, IsTextByteSound, [](uint64_t) { return false; }, 'A') ? TRUE : FALSE;
 }
 
 BOOL KRMFieldIsSoundUid(const char* field, size_t width, BOOL required)
@@ -107,7 +122,7 @@ BOOL KRMFieldIsSoundUid(const char* field, size_t width, BOOL required)
     const auto wordBad = [](uint64_t word) {
         return (word & kHighBits) != 0 || BytesBelow(word ^ (kEachByte * 0x7F), 1) != 0;
     };
-    if (!FieldBytesPass(field, width, length, IsUidByteSound, wordBad))
+    if (!FieldBytesPass(field, width, length, IsUidByteSound, wordBad, '0'))
         return FALSE;
     return length > 0 || !required;
 }
@@ -122,7 +137,7 @@ BOOL KRMFieldIsPlainUid(const char* field, size_t width)
                ((word + kEachByte * 0x46) & kHighBits) != 0 || BytesBelow(word ^ (kEachByte * '/'), 1) != 0;
     };
     const auto byteSound = [](unsigned char c) { return c == '.' || (c >= '0' && c <= '9'); };
-    return FieldBytesPass(field, width, length, byteSound, wordBad) && length > 0 ? TRUE : FALSE;
+    return FieldBytesPass(field, width, length, byteSound, wordBad, '0') && length > 0 ? TRUE : FALSE;
 }
 
 BOOL KRMDateIsSound(double date)
