@@ -15,10 +15,11 @@ int Clamp(int value, int low, int high) { return std::min(std::max(value, low), 
 
 }  // namespace
 
+// Made at its length at once, not assigned into an empty string: records'
+// texts become strings by the thousand in a query.
 CString::CString(const char* text, int length)
+    : m_text(text && length > 0 ? text : "", text && length > 0 ? static_cast<size_t>(length) : 0)
 {
-    if (text && length > 0)
-        m_text.assign(text, static_cast<size_t>(length));
 }
 
 CString::CString(char ch, int repeat)
