@@ -311,8 +311,18 @@ LONG CKRMDatabase::GetImageFilePaths(const char* studyUid, const char* seriesUid
     return 0;
 }
 
+namespace {
+
+// A pattern that every text matches, under either matcher: a query's name
+// key such as "SMITH^*" asks it of every entry's given name.
+bool MatchesEveryText(const char* pattern) { return pattern != nullptr && pattern[0] == '*' && pattern[1] == 0; }
+
+}  // namespace
+
 BOOL MatchWildcard(const char* pattern, const char* text)
 {
+    if (MatchesEveryText(pattern))
+        return TRUE;
     if (theConfiguration.m_wildcardSupport == 1) {
         COSPWildcardMatch matcher(pattern, FALSE);
         return matcher.Match(text ? text : "");
@@ -353,7 +363,7 @@ BOOL MatchPatientFilter(const CImageEntryFilter& filter, const char* patientName
     }
     auto passes = [](const CString& pattern, BOOL present, BOOL wild, std::string_view text) {
         if (wild)
-            return MatchWildcard(pattern, CString(text));
+            return MatchesEveryText(pattern) || MatchWildcard(pattern, CString(text)) ? TRUE : FALSE;
         if (present)
             return static_cast<BOOL>(PatientNamePartEquals(pattern, text));
         return TRUE;
