@@ -147,6 +147,11 @@ struct CDeferredEntryAnswers::Shared {
     };
     static constexpr size_t kKindsKept = 16;
     std::vector<Kind> kinds;
+    // The study's and series' UID fields last found plain (the query's
+    // alone): a query's answers come mostly study by study and series by
+    // series, so the same bytes are mostly asked again.
+    char plainStudyUid[sizeof(_KRMImageEntry::studyInstanceUid)] = {};
+    char plainSeriesUid[sizeof(_KRMImageEntry::seriesInstanceUid)] = {};
 
     // The element texts read of the entries' datasets (under the lock): the
     // many images of a query hold a few modalities, and a text is the same
@@ -267,12 +272,23 @@ Ko::Dicom::Dataset CDeferredEntryAnswers::Build(const _KRMImageEntry& entry)
 
 std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _KRMImageEntry& entry)
 {
-    if (!KRMFieldIsPlainUid(entry.studyInstanceUid) || !KRMFieldIsPlainUid(entry.seriesInstanceUid) ||
-        !KRMFieldIsPlainUid(entry.sopInstanceUid))
+    Shared& shared = *m_shared;
+    // An empty field is not plain, so the empty fields the cache starts
+    // with never pass.
+    const auto plainAsBefore = [](auto& kept, const auto& field) {
+        static_assert(sizeof(kept) == sizeof(field));
+        if (std::memcmp(kept, field, sizeof(field)) == 0 && kept[0] != 0)
+            return true;
+        if (!KRMFieldIsPlainUid(field))
+            return false;
+        std::memcpy(kept, field, sizeof(field));
+        return true;
+    };
+    if (!plainAsBefore(shared.plainStudyUid, entry.studyInstanceUid) ||
+        !plainAsBefore(shared.plainSeriesUid, entry.seriesInstanceUid) || !KRMFieldIsPlainUid(entry.sopInstanceUid))
         return nullptr;
     // The entries of a query mostly share a few classes and modalities,
     // which alone decide this.
-    Shared& shared = *m_shared;
     const Shared::Kind* kind = nullptr;
     for (const Shared::Kind& known : shared.kinds)
         if (std::memcmp(known.sopClass, entry.sopClassUid, sizeof(entry.sopClassUid)) == 0 &&
