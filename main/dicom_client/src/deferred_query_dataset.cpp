@@ -24,6 +24,37 @@ uint32_t DateTimePartnerOf(uint32_t tag)
     return 0;
 }
 
+// The tags told alone of the nodes of each form so far, the first few of
+// them: a list reads the same few elements of each of its thousands of
+// nodes, and telling them together takes one pass over the answer where
+// one a tag takes as many.
+class CToldTagsLearned {
+public:
+    static constexpr int kForms = 8;
+    static constexpr size_t kMostTags = 16;
+
+    static CToldTagsLearned& Of()
+    {
+        static CToldTagsLearned learned;
+        return learned;
+    }
+    // The tags learned for the form, after the tag is learned too.
+    std::vector<uint32_t> Learn(int form, uint32_t tag)
+    {
+        if (form < 0 || form >= kForms)
+            return {};
+        const std::lock_guard<std::mutex> hold(m_lock);
+        std::vector<uint32_t>& tags = m_tags[form];
+        if (tags.size() < kMostTags && std::find(tags.begin(), tags.end(), tag) == tags.end())
+            tags.push_back(tag);
+        return tags;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<uint32_t> m_tags[kForms];
+};
+
 }  // namespace
 
 CDeferredQueryDataset::CDeferredQueryDataset(Maker maker, int form, Answer first, PartMaker partMaker)
@@ -104,15 +135,23 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
     if (told(tag))
         return m_told->part.Get();
     // A date is read with its time, and each is made with the other: both
-    // are told at once.
-    uint32_t asked[2] = {tag, 0};
-    size_t count = 1;
-    const uint32_t partner = DateTimePartnerOf(tag);
-    if (partner != 0 && !told(partner))
-        asked[count++] = partner;
-    if (!m_first->PutElementsAt(m_told->part, asked, count))
+    // are told at once. So are the tags asked of other nodes of the form
+    // before, which this one will mostly be asked next.
+    std::vector<uint32_t> asked;
+    const auto ask = [&](uint32_t t) {
+        if (told(t) || std::find(asked.begin(), asked.end(), t) != asked.end())
+            return;
+        asked.push_back(t);
+        const uint32_t partner = DateTimePartnerOf(t);
+        if (partner != 0 && !told(partner) && std::find(asked.begin(), asked.end(), partner) == asked.end())
+            asked.push_back(partner);
+    };
+    ask(tag);
+    for (uint32_t learned : CToldTagsLearned::Of().Learn(m_form, tag))
+        ask(learned);
+    if (!m_first->PutElementsAt(m_told->part, asked.data(), asked.size()))
         return nullptr;
-    tags.insert(tags.end(), asked, asked + count);
+    tags.insert(tags.end(), asked.begin(), asked.end());
     return m_told->part.Get();
 }
 
