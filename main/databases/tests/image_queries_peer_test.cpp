@@ -125,6 +125,8 @@ TEST_F(PeerQueryTest, StudyQueriesAgreeWithDcmqrscp)
         {"name wildcard", {{"0010,0010", "SM*"}}},
         {"name wildcard inside", {{"0010,0010", "SM*TH*"}}},
         {"name with ?", {{"0010,0010", "JONES^CARO?"}}},
+        {"any given name", {{"0010,0010", "SMITH^*"}}},
+        {"any family name", {{"0010,0010", "*^CAROL"}}},
         {"date", {{"0008,0020", "20240105"}}},
         {"date range", {{"0008,0020", "20240101-20241231"}}},
         {"date range and name", {{"0008,0020", "20240101-20241231"}, {"0010,0010", "SM*"}}},
