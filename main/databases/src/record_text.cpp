@@ -81,9 +81,9 @@ bool FieldBytesPass(const char* field, size_t width, size_t& length, ByteSound b
             const uint64_t word = WordAt(field + i);
             if (BytesBelow(word, 0x20) == 0 && !wordBad(word))
                 continue;
-            // A byte is NUL exactly where its high bit is clear in both it
-            // and its low seven bits plus 0x7F.
-            const uint64_t nul = ~(((word & ~kHighBits) + ~kHighBits) | word) & kHighBits;
+            // The lowest byte marked below 1 is the first NUL exactly (a
+            // mark above it may be the borrow's).
+            const uint64_t nul = BytesBelow(word, 1);
             if (nul != 0) {
                 const unsigned before = static_cast<unsigned>(__builtin_ctzll(nul)) / 8;
                 const uint64_t kept = before == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * before);
