@@ -16,6 +16,19 @@ TEST(CString, ExtractionClampsLikeMfc)
     EXPECT_EQ(s.GetAt(99), '\0');
 }
 
+// A text and its length: the bytes up to the length, NULs among them, and
+// nothing for no text or a length below one.
+TEST(CString, MadeOfATextAndItsLength)
+{
+    const char bytes[] = {'a', 'b', '\0', 'c', 'd'};
+    EXPECT_EQ(CString(bytes, 2), "ab");
+    EXPECT_EQ(CString(bytes, 5).GetLength(), 5);
+    EXPECT_EQ(CString(bytes, 5).str(), std::string(bytes, 5));
+    EXPECT_TRUE(CString(bytes, 0).IsEmpty());
+    EXPECT_TRUE(CString(bytes, -3).IsEmpty());
+    EXPECT_TRUE(CString(nullptr, 4).IsEmpty());
+}
+
 TEST(CString, SearchAndReplace)
 {
     CString s("a.b.c");
