@@ -26,10 +26,10 @@ public:
     static constexpr size_t kWords = kUnits * kUnitWords;
     static_assert(kUnits == 64 && sizeof(_KRMImageEntry) % kUnitBytes == 0);
 
-    // The entry's units that are not zero into `kept`, in order, with the
-    // mask of which; answers how many words they take. One pass, without a
-    // branch a unit; the mask is gathered in a register, not in memory,
-    // where every unit would wait for the last one's store.
+    // The entry's units that are not zero into `kept` (room for kWords), in
+    // order, with the mask of which; answers how many words they take. One
+    // pass, without a branch a unit; the mask is gathered in a register, not
+    // in memory, where every unit would wait for the last one's store.
     static size_t Compact(const _KRMImageEntry& entry, uint64_t* kept, uint64_t& mask)
     {
         const char* const bytes = reinterpret_cast<const char*>(&entry);
@@ -120,17 +120,17 @@ struct CDeferredEntryAnswers::Shared {
     static constexpr size_t kBlockAnswers = 1024;
     static constexpr size_t kChunkWords = 32768;
 
-    // Room for `count` words that stay where they are.
-    uint64_t* Words(size_t count)
+    // Room for up to `most` words that stay where they are, of which Take
+    // then keeps as many as were written: an entry is packed in place.
+    uint64_t* Room(size_t most)
     {
-        if (chunks.empty() || chunkUsed + count > kChunkWords) {
+        if (chunks.empty() || chunkUsed + most > kChunkWords) {
             chunks.emplace_back(new uint64_t[kChunkWords]);
             chunkUsed = 0;
         }
-        uint64_t* words = chunks.back().get() + chunkUsed;
-        chunkUsed += count;
-        return words;
+        return chunks.back().get() + chunkUsed;
     }
+    void Take(size_t count) { chunkUsed += count; }
 
     std::mutex lock;  // the builder
     CImageEntryDatasetBuilder builder;
@@ -319,11 +319,9 @@ std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _
         blocks.emplace_back();
         blocks.back().reserve(Shared::kBlockAnswers);  // so that no answer moves
     }
-    uint64_t kept[CCompactEntry::kWords];
+    uint64_t* const place = shared.Room(CCompactEntry::kWords);
     uint64_t mask = 0;
-    const size_t count = CCompactEntry::Compact(entry, kept, mask);
-    uint64_t* const place = shared.Words(count);
-    std::memcpy(place, kept, count * sizeof(uint64_t));
+    shared.Take(CCompactEntry::Compact(entry, place, mask));
     blocks.back().emplace_back(CCompactEntry(mask, place), *m_shared);
     return std::shared_ptr<const IDeferredQueryAnswer>(m_shared, &blocks.back().back());
 }
