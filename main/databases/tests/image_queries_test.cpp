@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "databases/deferred_entry_answers.h"
 #include "databases/image_query_filter.h"
 #include "databases/query_result_sink.h"
 #include "image_database_fixture.h"
@@ -556,6 +557,98 @@ TEST(ImageDatabaseUtilities, DatasetsOfEntriesDifferingInFewFieldsEqualThoseMade
         SetDicomString(built, 0x00080018, "1.9.9.9", TRUE);
         built.Remove(0x00080020);
     }
+}
+
+// Two answers of one query say whether their datasets agree at some tags as
+// their entries do, for entries that differ from one another in each field
+// (its text, a byte past its text, a date, the class, the species, the
+// teeth), for more sets of tags than the answers keep worked out; and where
+// they say so, the datasets do agree there.
+TEST(ImageDatabaseUtilities, AnswersOfOneQueryAgreeWhereTheirDatasetsDo)
+{
+    _KRMImageEntry base = EntryOf(kRows[2]);
+    // UIDs an answer gives back as they stand.
+    KRMSetUidField(base.studyInstanceUid, "9.3");
+    KRMSetUidField(base.seriesInstanceUid, "9.3.1");
+    KRMSetUidField(base.sopInstanceUid, "9.3.1.1");
+    KRMSetFieldText(base.studyDescription, "Bitewings;Left");
+    KRMSetFieldText(base.instanceNumber, "1");
+    base.patientBirthDate = Day(1980, 5, 6);
+    using Change = void (*)(_KRMImageEntry&);
+    const Change changes[] = {
+        [](_KRMImageEntry&) {},
+        [](_KRMImageEntry& e) { KRMSetUidField(e.sopInstanceUid, "1.3.2"); },
+        [](_KRMImageEntry& e) { KRMSetUidField(e.studyInstanceUid, "9.77"); },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.patientName, "SMYTHE^JANET"); },
+        [](_KRMImageEntry& e) { e.patientName[sizeof(e.patientName) - 1] = 'X'; },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.patientId, "P-78"); },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.accessionNumber, ""); },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.studyDescription, "Bitewings"); },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.otherPatientIds, "A-1"); },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.modality, "DX"); },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.breedDescription, "Terrier"); },
+        [](_KRMImageEntry& e) { e.patientBirthDate = Day(1980, 5, 7); },
+        [](_KRMImageEntry& e) { e.studyDateTime += 0.25; },
+        [](_KRMImageEntry& e) { e.contentDateTime = Day(2024, 3, 12); },
+        [](_KRMImageEntry& e) { KRMSetUidField(e.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.1"); },
+        [](_KRMImageEntry& e) { e.permanentTeeth = 0x30; },
+        [](_KRMImageEntry& e) {
+            e.permanentTeeth = 0x30;
+            KRMSetFieldText(e.modality, "PX");
+        },
+        [](_KRMImageEntry& e) {
+            KRMSetUidField(e.sopClassUid, "");
+            KRMSetFieldText(e.modality, "DX");
+        },
+        [](_KRMImageEntry& e) {
+            KRMSetUidField(e.sopClassUid, "");
+            KRMSetFieldText(e.modality, "CR");
+        },
+    };
+    const std::vector<std::vector<uint32_t>> tagSets = {
+        {0x00100010},
+        {0x00100020, 0x00100010, 0x00100030, 0x00100040, 0x00080020, 0x00080030, 0x00081030, 0x00200010, 0x00080050},
+        {0x00080060, 0x00080061},
+        {0x00080018},
+        {0x0020000D, 0x00101000},
+        {0x00080023},
+        {0x00080033, 0x00102292},
+        {0x00100032},
+        {0x00080016},
+        {0x00200013, 0x00080060},
+        {0x00081030, 0x00100010, 0x00080021},
+    };
+    std::vector<_KRMImageEntry> entries;
+    for (const Change change : changes) {
+        _KRMImageEntry entry = base;
+        change(entry);
+        entries.push_back(entry);
+    }
+    CDeferredEntryAnswers answers;
+    std::vector<std::shared_ptr<const IDeferredQueryAnswer>> deferred;
+    for (const _KRMImageEntry& entry : entries) {
+        deferred.push_back(answers.Defer(entry));
+        ASSERT_NE(deferred.back(), nullptr);
+    }
+    int agreeing = 0;
+    for (const std::vector<uint32_t>& tags : tagSets)
+        for (size_t a = 0; a < entries.size(); ++a)
+            for (size_t b = 0; b < entries.size(); ++b) {
+                SCOPED_TRACE("entries " + std::to_string(a) + " and " + std::to_string(b) + ", tag " +
+                             std::to_string(tags[0]));
+                const BOOL same = deferred[a]->SameElementsAt(*deferred[b], tags.data(), tags.size());
+                EXPECT_EQ(same, SameEntryDatasetElements(entries[a], entries[b], tags.data(), tags.size()));
+                if (!same)
+                    continue;
+                ++agreeing;
+                const Ko::Dicom::Dataset first = BuildDatasetFromImageEntry(entries[a]);
+                const Ko::Dicom::Dataset second = BuildDatasetFromImageEntry(entries[b]);
+                for (uint32_t tag : tags)
+                    EXPECT_STREQ(GetDicomString(first, tag, TRUE, "\\"), GetDicomString(second, tag, TRUE, "\\"));
+            }
+    // Neither all pairs nor none: the table weighs both ways.
+    EXPECT_GT(agreeing, static_cast<int>(tagSets.size() * entries.size()));
+    EXPECT_LT(agreeing, static_cast<int>(tagSets.size() * entries.size() * entries.size()));
 }
 
 // The teeth are coded for the modality: entries with the same teeth whose
