@@ -1,6 +1,7 @@
 #include "deferred_query_dataset.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -38,16 +39,27 @@ public:
         static CToldTagsLearned learned;
         return learned;
     }
+    // A copy of the tags learned for a form, in room of its own: each node
+    // read asks for them.
+    struct Learned {
+        std::array<uint32_t, kMostTags> tags{};
+        size_t count = 0;
+        const uint32_t* begin() const { return tags.data(); }
+        const uint32_t* end() const { return tags.data() + count; }
+    };
     // The tags learned for the form, after the tag is learned too.
-    std::vector<uint32_t> Learn(int form, uint32_t tag)
+    Learned Learn(int form, uint32_t tag)
     {
+        Learned learned;
         if (form < 0 || form >= kForms)
-            return {};
+            return learned;
         const std::lock_guard<std::mutex> hold(m_lock);
         std::vector<uint32_t>& tags = m_tags[form];
         if (tags.size() < kMostTags && std::find(tags.begin(), tags.end(), tag) == tags.end())
             tags.push_back(tag);
-        return tags;
+        learned.count = tags.size();
+        std::copy(tags.begin(), tags.end(), learned.tags.begin());
+        return learned;
     }
 
 private:
@@ -136,22 +148,27 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
         return m_told->part.Get();
     // A date is read with its time, and each is made with the other: both
     // are told at once. So are the tags asked of other nodes of the form
-    // before, which this one will mostly be asked next.
-    std::vector<uint32_t> asked;
+    // before, which this one will mostly be asked next: the tag and the
+    // learned ones, each with its partner at most.
+    std::array<uint32_t, 2 * (CToldTagsLearned::kMostTags + 1)> asked;
+    size_t askedCount = 0;
+    const auto isAsked = [&](uint32_t t) {
+        return std::find(asked.begin(), asked.begin() + askedCount, t) != asked.begin() + askedCount;
+    };
     const auto ask = [&](uint32_t t) {
-        if (told(t) || std::find(asked.begin(), asked.end(), t) != asked.end())
+        if (told(t) || isAsked(t))
             return;
-        asked.push_back(t);
+        asked[askedCount++] = t;
         const uint32_t partner = DateTimePartnerOf(t);
-        if (partner != 0 && !told(partner) && std::find(asked.begin(), asked.end(), partner) == asked.end())
-            asked.push_back(partner);
+        if (partner != 0 && !told(partner) && !isAsked(partner))
+            asked[askedCount++] = partner;
     };
     ask(tag);
     for (uint32_t learned : CToldTagsLearned::Of().Learn(m_form, tag))
         ask(learned);
-    if (!m_first->PutElementsAt(m_told->part, asked.data(), asked.size()))
+    if (!m_first->PutElementsAt(m_told->part, asked.data(), askedCount))
         return nullptr;
-    tags.insert(tags.end(), asked.begin(), asked.end());
+    tags.insert(tags.end(), asked.begin(), asked.begin() + askedCount);
     return m_told->part.Get();
 }
 

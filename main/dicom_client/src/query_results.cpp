@@ -770,6 +770,9 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
         created->m_studyUid = studyUid;
         created->m_seriesUid = seriesUid;
         created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredSeriesOfNewStudy : kDeferredSeries, answer);
+        // A series mostly has a few images: room for them at once rather
+        // than growing by one, two and four.
+        created->m_images.reserve(4);
         series = created.get();
         study->m_series.push_back(std::move(created));
         IndexLast(study->m_series, study->m_seriesIndex);
