@@ -561,7 +561,7 @@ TEST(ImageDatabaseUtilities, DatasetsOfEntriesDifferingInFewFieldsEqualThoseMade
 
 // Two answers of one query say whether their datasets agree at some tags as
 // their entries do, for entries that differ from one another in each field
-// (its text, a byte past its text, a date, the class, the species, the
+// (its text, a byte past its text, a date, the class, the breed, the
 // teeth), for more sets of tags than the answers keep worked out; and where
 // they say so, the datasets do agree there.
 TEST(ImageDatabaseUtilities, AnswersOfOneQueryAgreeWhereTheirDatasetsDo)
