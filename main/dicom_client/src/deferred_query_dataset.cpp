@@ -39,8 +39,8 @@ public:
         static CToldTagsLearned learned;
         return learned;
     }
-    // A copy of the tags learned for a form, in room of its own: each node
-    // read asks for them.
+    // The tags learned for a form, in room of their own: each node read
+    // takes a copy of them.
     struct Learned {
         std::array<uint32_t, kMostTags> tags{};
         size_t count = 0;
@@ -50,21 +50,18 @@ public:
     // The tags learned for the form, after the tag is learned too.
     Learned Learn(int form, uint32_t tag)
     {
-        Learned learned;
         if (form < 0 || form >= kForms)
-            return learned;
+            return Learned();
         const std::lock_guard<std::mutex> hold(m_lock);
-        std::vector<uint32_t>& tags = m_tags[form];
-        if (tags.size() < kMostTags && std::find(tags.begin(), tags.end(), tag) == tags.end())
-            tags.push_back(tag);
-        learned.count = tags.size();
-        std::copy(tags.begin(), tags.end(), learned.tags.begin());
+        Learned& learned = m_learned[form];
+        if (learned.count < kMostTags && std::find(learned.begin(), learned.end(), tag) == learned.end())
+            learned.tags[learned.count++] = tag;
         return learned;
     }
 
 private:
     std::mutex m_lock;
-    std::vector<uint32_t> m_tags[kForms];
+    Learned m_learned[kForms];
 };
 
 }  // namespace
