@@ -102,6 +102,7 @@ public:
     BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const override;
 
     CString GetElementText(uint32_t tag, const char* separator) const override;
+    BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) const override;
 
 private:
     const CCompactEntry m_entry;
@@ -210,6 +211,9 @@ struct CDeferredEntryAnswers::Shared {
     CString ElementText(const _KRMImageEntry& entry, uint32_t tag, const char* separator)
     {
         const std::string joint = separator ? separator : "";
+        CString told;
+        if (builder.TextAt(entry, tag, TRUE, joint.c_str(), told))
+            return told;
         for (const Text& known : texts)
             if (known.tag == tag && known.separator == joint && SameElements(known.entry, entry, &tag, 1))
                 return known.text;
@@ -260,6 +264,12 @@ CString CDeferredEntryAnswer::GetElementText(uint32_t tag, const char* separator
 {
     const std::lock_guard<std::mutex> hold(m_shared.lock);
     return m_shared.ElementText(m_shared.ExpandedOf(m_entry), tag, separator);
+}
+
+BOOL CDeferredEntryAnswer::GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) const
+{
+    const std::lock_guard<std::mutex> hold(m_shared.lock);
+    return m_shared.builder.TextAt(m_shared.ExpandedOf(m_entry), tag, allValues, separator, text);
 }
 
 CDeferredEntryAnswers::CDeferredEntryAnswers() : m_shared(std::make_shared<Shared>()) {}

@@ -594,13 +594,12 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
     return part;
 }
 
-BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko::Dicom::Dataset& part,
-                                          const uint32_t* tags, size_t count)
+CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMImageEntry& entry, Kind& met)
 {
     const auto holdsText = [](const auto& field) { return field[0] != 0 && !KRMFieldText(field).IsEmpty(); };
-    if (tags == nullptr || !part || holdsText(entry.speciesDescription) || holdsText(entry.breedDescription) ||
-        entry.permanentTeeth != 0 || entry.deciduousTeeth != 0)
-        return FALSE;
+    if (holdsText(entry.speciesDescription) || holdsText(entry.breedDescription) || entry.permanentTeeth != 0 ||
+        entry.deciduousTeeth != 0)
+        return nullptr;
     Kind* kind = nullptr;
     for (Kind& known : m_kinds)
         if (std::memcmp(known.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid)) == 0 &&
@@ -608,7 +607,6 @@ BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko:
             kind = &known;
             break;
         }
-    Kind met;
     if (kind == nullptr) {
         std::memcpy(met.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid));
         std::memcpy(met.modality, entry.modality, sizeof(entry.modality));
@@ -626,10 +624,71 @@ BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko:
             kind = &met;
         }
     }
+    if (kind->sopClass.IsEmpty() || !kind->prepared || kind->hasItems)
+        return nullptr;
+    return kind;
+}
+
+BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag, BOOL allValues,
+                                       const char* separator, CString& text)
+{
+    Kind met;
+    const Kind* kind = KindFor(entry, met);
+    // A kind not kept would learn its elements again at every call.
+    if (kind == nullptr || kind == &met)
+        return FALSE;
+    constexpr uint32_t kSopClassUid = 0x00080016;
+    int fieldAt = -1;
+    bool list = false;
+    std::string_view bytes;
+    int position = 0;
+    ForEachTextField(entry, [&](uint32_t fieldTag, bool fieldList, const char* field, size_t width) {
+        if (fieldTag == tag && fieldAt < 0) {
+            fieldAt = position;
+            list = fieldList;
+            bytes = std::string_view(field, width);
+        }
+        ++position;
+    });
+    if (tag != kSopClassUid && (fieldAt < 0 || static_cast<size_t>(fieldAt) >= kind->fieldHoldsTexts.size()))
+        return FALSE;
+    const size_t at = tag == kSopClassUid ? kind->fieldHoldsTexts.size() - 1 : static_cast<size_t>(fieldAt);
+    // The element is set as text over the class's element there, or a new
+    // one of the tag's VR: one that holds texts reads back what was set, as
+    // it was set. Which it is depends on the kind alone, and is learned by
+    // making it once.
+    if (kind->fieldHoldsTexts[at] == 0) {
+        const Ko::Dicom::Dataset probe;
+        const bool texts = !!probe && BuildInto(entry, probe, &tag, 1) &&
+                           probe.GetElement(tag).GetValueKind() == Ko::Dicom::ValueKind::Text;
+        // The probe found the kind kept above, at the same place.
+        kind = KindFor(entry, met);
+        if (kind == nullptr || kind == &met)
+            return FALSE;
+        const_cast<Kind*>(kind)->fieldHoldsTexts[at] = texts ? 1 : -1;
+    }
+    if (kind->fieldHoldsTexts[at] < 0)
+        return FALSE;
+    if (tag == kSopClassUid)
+        text = kind->sopClass;
+    else if (list)
+        text = GetValueListText(KRMFieldText(bytes.data(), bytes.size()), ";", allValues, separator);
+    else
+        text = KRMFieldText(bytes.data(), bytes.size());
+    return TRUE;
+}
+
+BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko::Dicom::Dataset& part,
+                                          const uint32_t* tags, size_t count)
+{
+    if (tags == nullptr || !part)
+        return FALSE;
+    Kind met;
+    Kind* const kind = KindFor(entry, met);
+    if (kind == nullptr)
+        return FALSE;
     const CString& sopClass = kind->sopClass;
     const Ko::Dicom::Dataset& original = kind->prepared;
-    if (sopClass.IsEmpty() || !original || kind->hasItems)
-        return FALSE;
     // Every field sets its own elements alone, on what the class's dataset
     // holds there: each tag asked for is set as Build sets it, on a copy of
     // the class's element (a date with its time). The element of a tag

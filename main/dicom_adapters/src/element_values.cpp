@@ -148,20 +148,40 @@ DATE KoDateTimeToOleDate(Ko::DateTime value)
                                         : 0.0;
 }
 
-CString GetElementText(const Element& element, BOOL allValues, const char* separator)
+namespace {
+
+// The values joined as a list shows them: the separator goes between two
+// only once something was read.
+template <class ValueText>
+CString JoinValueTexts(UINT count, BOOL allValues, const char* separator, ValueText valueText)
 {
-    const UINT count = element.GetCount();
     if (count == 0)
         return CString();
-    CString text = ToCString(element.GetString(0));
+    CString text = valueText(0);
     if (!allValues || count < 2)
         return text;
     for (UINT i = 1; i < count; ++i) {
         if (!text.IsEmpty())
             text += separator ? separator : "";
-        text += ToCString(element.GetString(i));
+        text += valueText(i);
     }
     return text;
+}
+
+}  // namespace
+
+CString GetElementText(const Element& element, BOOL allValues, const char* separator)
+{
+    return JoinValueTexts(element.GetCount(), allValues, separator,
+                          [&](UINT i) { return ToCString(element.GetString(i)); });
+}
+
+CString GetValueListText(const char* text, const char* listSeparator, BOOL allValues, const char* separator)
+{
+    CStringArray pieces;
+    SplitValueText(text, listSeparator, pieces);
+    return JoinValueTexts(static_cast<UINT>(pieces.GetSize()), allValues, separator,
+                          [&](UINT i) { return pieces[static_cast<INT_PTR>(i)]; });
 }
 
 BOOL GetElementStrings(const Element& element, CStringArray& strings)

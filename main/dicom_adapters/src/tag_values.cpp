@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/element_text_source.h"
 
 using Ko::Dicom::Dataset;
 using Ko::Dicom::Element;
@@ -106,6 +107,11 @@ void RemoveDicomElementEverywhere(const Dataset& dataset, uint32_t tag)
 
 CString GetDicomString(const Dataset& dataset, uint32_t tag, BOOL allValues, const char* separator)
 {
+    if (IElementTextSource* source = IElementTextSource::Of(dataset.Get())) {
+        CString text;
+        if (source->GetElementTextAt(tag, allValues, separator, text))
+            return text;
+    }
     return GetElementText(FindDicomElement(dataset, tag), allValues, separator);
 }
 

@@ -73,6 +73,8 @@ CDeferredQueryDataset::CDeferredQueryDataset(Maker maker, int form, Answer first
 
 Ko::Dicom::Dataset CDeferredQueryDataset::Create(Maker maker, int form, Answer first, PartMaker partMaker)
 {
+    static const bool installed = (IElementTextSource::Install<CDeferredQueryDataset>(), true);
+    (void)installed;
     return Ko::Dicom::Dataset(new CDeferredQueryDataset(maker, form, std::move(first), partMaker));
 }
 
@@ -127,18 +129,25 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::Made()
     return m_made.load(std::memory_order_relaxed);
 }
 
-Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
+bool CDeferredQueryDataset::HasToldPart()
 {
     if (m_partMaker == nullptr || !m_first)
-        return nullptr;
+        return false;
     if (!m_told) {
         auto told = std::make_unique<Told>();
         if (!m_partMaker(m_form, m_first, m_later, told->part, told->tags) || !told->part) {
             m_partMaker = nullptr;
-            return nullptr;
+            return false;
         }
         m_told = std::move(told);
     }
+    return true;
+}
+
+Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
+{
+    if (!HasToldPart())
+        return nullptr;
     std::vector<uint32_t>& tags = m_told->tags;
     const auto told = [&](uint32_t t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); };
     if (told(tag))
@@ -226,6 +235,19 @@ HRESULT CDeferredQueryDataset::Find(uint32_t tag, Ko::Dicom::IElement** out)
                 return told->Find(tag, out);
     }
     return Made()->Find(tag, out);
+}
+
+BOOL CDeferredQueryDataset::GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text)
+{
+    if (m_made.load(std::memory_order_acquire) != nullptr)
+        return FALSE;
+    const std::lock_guard<Lock> hold(m_lock);
+    // The node's part tells where it is not its first answer's; an element
+    // told may have been changed since. Either is read as in any dataset.
+    if (m_made.load(std::memory_order_relaxed) != nullptr || !HasToldPart() ||
+        std::find(m_told->tags.begin(), m_told->tags.end(), tag) != m_told->tags.end())
+        return FALSE;
+    return m_first->GetElementTextAt(tag, allValues, separator, text);
 }
 
 HRESULT CDeferredQueryDataset::Insert(Ko::Dicom::IElement* element) { return Made()->Insert(element); }

@@ -15,8 +15,9 @@
 
 #include "Ko/DicomDataset.h"
 #include "databases/query_result_sink.h"
+#include "dicom_adapters/element_text_source.h"
 
-class CDeferredQueryDataset final : public Ko::Dicom::IDataset {
+class CDeferredQueryDataset final : public Ko::Dicom::IDataset, public IElementTextSource {
 public:
     using Answer = std::shared_ptr<const IDeferredQueryAnswer>;
     // Makes the node's dataset from its first answer and those that came after.
@@ -54,12 +55,18 @@ public:
     HRESULT GetPath(Ko::IPath** out) override;
     HRESULT SetPath(Ko::IPath* path) override;
     HRESULT Clone(Ko::Dicom::IDataset** out) override;
+    // Before the dataset is made, the text of an element not told is its
+    // first answer's, where that one can say.
+    BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) override;
 
 private:
     CDeferredQueryDataset(Maker maker, int form, Answer first, PartMaker partMaker);
     ~CDeferredQueryDataset() = default;
     Ko::Dicom::IDataset* Made();
     void SetMade(Ko::Dicom::Dataset dataset);
+    // Whether the node can tell its elements alone, its first part told
+    // (under the lock, before the dataset is made).
+    bool HasToldPart();
     // The elements told so far, with the tag's told now (under the lock,
     // before the dataset is made); null when the node cannot tell it alone.
     Ko::Dicom::IDataset* ToldWith(uint32_t tag);

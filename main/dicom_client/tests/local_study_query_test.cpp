@@ -327,6 +327,16 @@ TEST_F(LocalStudyQueryTest, StudiesOfImagesThatDifferMakeTheStudyOfTheirAnswers)
                 KRMSetFieldText(entry.speciesDescription, "Canine");
             if (change == "no class")
                 KRMSetUidField(entry.sopClassUid, "");
+            if (change == "odd texts") {
+                // Lists with empty, padded and backslashed values, a field
+                // without its NUL, an empty one and bytes past ASCII.
+                KRMSetFieldText(entry.studyDescription, ";;Left; \\Right;");
+                KRMSetFieldText(entry.otherPatientIds, " OLD-1 ;;");
+                KRMSetFieldText(entry.referringPhysician, "DR\\X^M\xC3\xBCller");
+                KRMSetFieldText(entry.patientId, "ID7  ");
+                KRMSetFieldText(entry.studyId, "");
+                std::memset(entry.accessionNumber, 'A', sizeof(entry.accessionNumber));
+            }
             if (change == "class")
                 KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.3");
             ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << number;
@@ -477,6 +487,7 @@ std::vector<_KRMImageEntry> VariedStudies()
         {"", {"IO", "DX", "IO", "DX", "IO"}},  {"accession", {"IO", "DX", "PX"}}, {"name", {"DX", "DX"}},
         {"birth", {"DX", "IO"}},               {"no study date", {"CR"}},         {"species", {"IO", "DX"}},
         {"teeth", {"IO", "PX"}},               {"no class", {"IO", "DX"}},        {"", {"", "IO", ""}},
+        {"odd texts", {"DX", "IO"}},
     };
     std::vector<_KRMImageEntry> entries;
     int study = 0;
@@ -510,6 +521,16 @@ std::vector<_KRMImageEntry> VariedStudies()
                 entry.permanentTeeth = 0x31;
             if (change == "no class")
                 KRMSetUidField(entry.sopClassUid, "");
+            if (change == "odd texts") {
+                // Lists with empty, padded and backslashed values, a field
+                // without its NUL, an empty one and bytes past ASCII.
+                KRMSetFieldText(entry.studyDescription, ";;Left; \\Right;");
+                KRMSetFieldText(entry.otherPatientIds, " OLD-1 ;;");
+                KRMSetFieldText(entry.referringPhysician, "DR\\X^M\xC3\xBCller");
+                KRMSetFieldText(entry.patientId, "ID7  ");
+                KRMSetFieldText(entry.studyId, "");
+                std::memset(entry.accessionNumber, 'A', sizeof(entry.accessionNumber));
+            }
             entries.push_back(entry);
         }
     }
@@ -566,6 +587,40 @@ TEST_F(LocalStudyRowsTest, StudyRowsReadByTagAreThoseOfTheirAnswers)
             }
         }
     ExpectSameTree(expected, actual);
+}
+
+// The texts of study rows read before anything else of them, in every form
+// a list reads them, are those of the studies made of their answers; so is
+// the dataset made after those reads, and a text read again after a change
+// made through its element is the changed one.
+TEST_F(LocalStudyRowsTest, StudyRowTextsReadAloneAreThoseOfTheirAnswers)
+{
+    const struct {
+        BOOL allValues;
+        const char* separator;
+    } forms[] = {{TRUE, "\\"}, {TRUE, "; "}, {FALSE, "; "}, {TRUE, ""}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(std::string("separator '") + form.separator + "' all " + std::to_string(form.allValues));
+        QueryResultsMap actual;
+        Query(actual);
+        for (size_t s = 0; s < expected.m_studies.size(); ++s) {
+            SCOPED_TRACE(expected.m_studies[s]->m_studyUid.GetString());
+            const Ko::Dicom::Dataset& want = expected.m_studies[s]->m_dataset;
+            const Ko::Dicom::Dataset& have = actual.m_studies[s]->m_dataset;
+            for (uint32_t tag : kReadTags) {
+                SCOPED_TRACE(tag);
+                EXPECT_STREQ(GetDicomString(want, tag, form.allValues, form.separator),
+                             GetDicomString(have, tag, form.allValues, form.separator));
+            }
+            const Ko::Dicom::Element name = have.GetElement(0x00100010);
+            ASSERT_NE(name.Get(), nullptr);
+            ASSERT_TRUE(SetElementText(name, "CHANGED^NAME"));
+            EXPECT_STREQ(GetDicomString(have, 0x00100010, form.allValues, form.separator), "CHANGED^NAME");
+            const Ko::Dicom::Dataset changed = want.Clone();
+            ASSERT_TRUE(SetDicomString(changed, 0x00100010, "CHANGED^NAME", FALSE));
+            EXPECT_TRUE(changed.Equals(have.Clone()));
+        }
+    }
 }
 
 // An element read by its tag before the study's dataset is made is the

@@ -5,6 +5,7 @@
 // whole modality list).
 #pragma once
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,11 @@ public:
     // Whether Build gives the entry a dataset, and one without a query level
     // (which a result list would have to read to take the answer).
     BOOL MakesDatasetWithoutLevel(const _KRMImageEntry& entry);
+    // TRUE with the text GetDicomString reads of Build's dataset at the tag,
+    // told without making an element, where the tag is a text field's or
+    // the class's and its element holds texts; FALSE where BuildAt gives
+    // null or the text cannot be told so.
+    BOOL TextAt(const _KRMImageEntry& entry, uint32_t tag, BOOL allValues, const char* separator, CString& text);
 
 private:
     const Ko::Dicom::Dataset& PreparedFor(const CString& sopClass);
@@ -135,7 +141,13 @@ private:
         };
         static constexpr size_t kToldKept = 64;
         std::vector<Told> told;
+        // Whether the element of each text field, in the order they are
+        // set, and last of the class, holds texts (0: not learned yet).
+        std::array<signed char, 24> fieldHoldsTexts{};
     };
+    // The kind of the entry (kept, or `met` when too many are), or null when
+    // BuildAt gives null for it.
+    Kind* KindFor(const _KRMImageEntry& entry, Kind& met);
     static constexpr size_t kKindsKept = 8;
     std::vector<Kind> m_kinds;
     std::unordered_map<std::string, Made> m_made;

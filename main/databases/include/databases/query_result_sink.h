@@ -57,6 +57,17 @@ public:
         (void)count;
         return FALSE;
     }
+    // TRUE with the text GetDicomString reads of its dataset at the tag,
+    // told without making the element; FALSE when that cannot be told so.
+    // A list reads a few texts of each of thousands of rows.
+    virtual BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) const
+    {
+        (void)tag;
+        (void)allValues;
+        (void)separator;
+        (void)text;
+        return FALSE;
+    }
     // Every value of the element of its dataset joined by the separator, as
     // GetDicomString reads it, without a dataset of its own where the match
     // can say.

@@ -62,6 +62,9 @@ BOOL SetElementDate(const Ko::Dicom::Element& element, const COleDateTime& date)
 BOOL SetElementTime(const Ko::Dicom::Element& element, const COleDateTime& time);
 BOOL SetElementDateTime(const Ko::Dicom::Element& element, const COleDateTime& dateTime);
 BOOL SetElementStringsFromText(const Ko::Dicom::Element& element, const char* text, const char* separator);
+// The text GetElementText reads of an element of texts whose values
+// SetElementStringsFromText set from the text, without an element.
+CString GetValueListText(const char* text, const char* listSeparator, BOOL allValues, const char* separator);
 BOOL SetElementValuesFromText(const Ko::Dicom::Element& element, const char* text, const char* separator);
 
 BOOL ElementHasValue(const Ko::Dicom::Element& element);
