@@ -102,7 +102,8 @@ public:
     BOOL SameElementsAt(const IDeferredQueryAnswer& other, const uint32_t* tags, size_t count) const override;
 
     CString GetElementText(uint32_t tag, const char* separator) const override;
-    BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) const override;
+    BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text,
+                          uint16_t& vr) const override;
 
 private:
     const CCompactEntry m_entry;
@@ -212,7 +213,8 @@ struct CDeferredEntryAnswers::Shared {
     {
         const std::string joint = separator ? separator : "";
         CString told;
-        if (builder.TextAt(entry, tag, TRUE, joint.c_str(), told))
+        uint16_t vr = 0;
+        if (builder.TextAt(entry, tag, TRUE, joint.c_str(), told, vr))
             return told;
         for (const Text& known : texts)
             if (known.tag == tag && known.separator == joint && SameElements(known.entry, entry, &tag, 1))
@@ -266,10 +268,11 @@ CString CDeferredEntryAnswer::GetElementText(uint32_t tag, const char* separator
     return m_shared.ElementText(m_shared.ExpandedOf(m_entry), tag, separator);
 }
 
-BOOL CDeferredEntryAnswer::GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) const
+BOOL CDeferredEntryAnswer::GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text,
+                                            uint16_t& vr) const
 {
     const std::lock_guard<std::mutex> hold(m_shared.lock);
-    return m_shared.builder.TextAt(m_shared.ExpandedOf(m_entry), tag, allValues, separator, text);
+    return m_shared.builder.TextAt(m_shared.ExpandedOf(m_entry), tag, allValues, separator, text, vr);
 }
 
 CDeferredEntryAnswers::CDeferredEntryAnswers() : m_shared(std::make_shared<Shared>()) {}

@@ -630,46 +630,68 @@ CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMIm
 }
 
 BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag, BOOL allValues,
-                                       const char* separator, CString& text)
+                                       const char* separator, CString& text, uint16_t& vr)
 {
     Kind met;
     const Kind* kind = KindFor(entry, met);
     // A kind not kept would learn its elements again at every call.
     if (kind == nullptr || kind == &met)
         return FALSE;
+    // Where the tag's element is learned: the text fields in the order they
+    // are set, then the class, then each date and its time.
     constexpr uint32_t kSopClassUid = 0x00080016;
-    int fieldAt = -1;
+    constexpr size_t kClassAt = 24;
+    size_t at = kind->elements.size();
     bool list = false;
     std::string_view bytes;
-    int position = 0;
+    size_t position = 0;
     ForEachTextField(entry, [&](uint32_t fieldTag, bool fieldList, const char* field, size_t width) {
-        if (fieldTag == tag && fieldAt < 0) {
-            fieldAt = position;
+        if (fieldTag == tag && at == kind->elements.size()) {
+            at = position;
             list = fieldList;
             bytes = std::string_view(field, width);
         }
         ++position;
     });
-    if (tag != kSopClassUid && (fieldAt < 0 || static_cast<size_t>(fieldAt) >= kind->fieldHoldsTexts.size()))
+    CString dateText;
+    if (tag == kSopClassUid)
+        at = kClassAt;
+    position = kClassAt + 1;
+    for (const EntryDate& d : DatesOf(entry)) {
+        if (d.date == tag || d.time == tag) {
+            // A date not there leaves the class's element, which is not told
+            // here; nor is a value the date's text is not written of.
+            if (d.value == 0 || !GetDicomDateValueText(COleDateTime(d.value), d.time == tag, dateText))
+                return FALSE;
+            at = position + (d.time == tag ? 1 : 0);
+        }
+        position += 2;
+    }
+    if (at >= kind->elements.size() || at >= position)
         return FALSE;
-    const size_t at = tag == kSopClassUid ? kind->fieldHoldsTexts.size() - 1 : static_cast<size_t>(fieldAt);
     // The element is set as text over the class's element there, or a new
     // one of the tag's VR: one that holds texts reads back what was set, as
-    // it was set. Which it is depends on the kind alone, and is learned by
-    // making it once.
-    if (kind->fieldHoldsTexts[at] == 0) {
+    // it was set. Which it is, and its VR, depend on the kind alone, and are
+    // learned by making it once.
+    if (kind->elements[at].holdsTexts == 0) {
         const Ko::Dicom::Dataset probe;
-        const bool texts = !!probe && BuildInto(entry, probe, &tag, 1) &&
-                           probe.GetElement(tag).GetValueKind() == Ko::Dicom::ValueKind::Text;
+        const Ko::Dicom::Element made =
+            !!probe && BuildInto(entry, probe, &tag, 1) ? probe.GetElement(tag) : Ko::Dicom::Element();
+        const bool texts = made.Get() != nullptr && made.GetValueKind() == Ko::Dicom::ValueKind::Text;
         // The probe found the kind kept above, at the same place.
         kind = KindFor(entry, met);
         if (kind == nullptr || kind == &met)
             return FALSE;
-        const_cast<Kind*>(kind)->fieldHoldsTexts[at] = texts ? 1 : -1;
+        Kind::Learned& learned = const_cast<Kind*>(kind)->elements[at];
+        learned.holdsTexts = texts ? 1 : -1;
+        learned.vr = texts ? made.GetVR() : 0;
     }
-    if (kind->fieldHoldsTexts[at] < 0)
+    if (kind->elements[at].holdsTexts < 0)
         return FALSE;
-    if (tag == kSopClassUid)
+    vr = kind->elements[at].vr;
+    if (at > kClassAt)
+        text = dateText;
+    else if (at == kClassAt)
         text = kind->sopClass;
     else if (list)
         text = GetValueListText(KRMFieldText(bytes.data(), bytes.size()), ";", allValues, separator);

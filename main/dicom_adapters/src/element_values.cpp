@@ -31,25 +31,52 @@ bool SplitKoDateTime(Ko::DateTime value, Ko::DateTimeInfo& info)
 
 namespace {
 
-// The date element's value 0 by its VR: DA in form 2, DT in form 4.
+// The form a date (or a time) of the VR is read in: DA in form 2, DT in
+// form 4 (TM in form 3); none for another VR.
+bool DateFormOf(uint16_t vr, bool time, Ko::DateTimeFormat& form)
+{
+    if (vr == (time ? kVrTM : kVrDA)) {
+        form = time ? Ko::DateTimeFormatDicomTime : Ko::DateTimeFormatDicomDate;
+        return true;
+    }
+    if (vr == kVrDT) {
+        form = Ko::DateTimeFormatDicomDateTime;
+        return true;
+    }
+    return false;
+}
+
+// The date element's value 0 by its VR.
 Ko::DateTime ReadDate(const Element& element)
 {
-    const uint16_t vr = element.GetVR();
-    if (vr == kVrDA)
-        return ReadElementDateTime(element, 0, Ko::DateTimeFormatDicomDate);
-    if (vr == kVrDT)
-        return ReadElementDateTime(element, 0, Ko::DateTimeFormatDicomDateTime);
-    return Ko::DateTime::Invalid();
+    Ko::DateTimeFormat form{};
+    return DateFormOf(element.GetVR(), false, form) ? ReadElementDateTime(element, 0, form) : Ko::DateTime::Invalid();
 }
 
 Ko::DateTime ReadTime(const Element& element)
 {
-    const uint16_t vr = element.GetVR();
-    if (vr == kVrTM)
-        return ReadElementDateTime(element, 0, Ko::DateTimeFormatDicomTime);
-    if (vr == kVrDT)
-        return ReadElementDateTime(element, 0, Ko::DateTimeFormatDicomDateTime);
-    return Ko::DateTime::Invalid();
+    Ko::DateTimeFormat form{};
+    return DateFormOf(element.GetVR(), true, form) ? ReadElementDateTime(element, 0, form) : Ko::DateTime::Invalid();
+}
+
+// A text read as a date or a time of the VR, as the element holding it is
+// read; the library reads it in place.
+Ko::DateTime ReadDateText(const CString& text, uint16_t vr, bool time)
+{
+    Ko::DateTimeFormat form{};
+    if (!DateFormOf(vr, time, form))
+        return Ko::DateTime::Invalid();
+    KoString header{};
+    KoString* reference = nullptr;
+    const HRESULT made =
+        Ko_CreateStringReference(text.GetString(), static_cast<UINT>(text.GetLength()), &header, &reference);
+    if (FAILED(made))
+        return Ko::DateTime::Invalid();
+    Ko::DateTime value;
+    const bool parsed = SUCCEEDED(Ko_ParseDateTime(reference, form, &value));
+    if (made != S_OK)
+        Ko_FreeString(reference);  // a copy of its own
+    return parsed ? value : Ko::DateTime::Invalid();
 }
 
 DATE OleDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
@@ -74,38 +101,53 @@ DATE TimePart(Ko::DateTime value)
                                                    : 0.0;
 }
 
+// The library's own text of a date or a time of whole seconds (an OLE
+// date's parts have no fraction), made here: a query sets thousands of them,
+// and the way through the library's date value costs ten times as much.
+// FALSE when the value has no parts.
+bool DicomDateOrTimeText(const COleDateTime& value, bool time, char (&text)[9])
+{
+    qm::platform::OleDateParts parts;
+    if (!value.GetParts(parts))
+        return false;
+    // Each part's digits, zero-padded (the parts are in range: a year has
+    // four digits, the others two).
+    char* at = text;
+    const auto put = [&at](int part, int digits) {
+        for (int d = digits - 1; d >= 0; --d, part /= 10)
+            at[d] = static_cast<char>('0' + part % 10);
+        at += digits;
+    };
+    if (!time) {
+        put(parts.year, 4);
+        put(parts.month, 2);
+        put(parts.day, 2);
+    } else {
+        put(parts.hour, 2);
+        put(parts.minute, 2);
+        put(parts.second, 2);
+    }
+    *at = 0;
+    return true;
+}
+
+// Whether WriteDateTime writes the value at all (else it leaves the element
+// empty).
+bool WritesDateTime(const COleDateTime& value)
+{
+    return value.GetStatus() == COleDateTime::valid && value.m_dt != 0.0;
+}
+
 BOOL WriteDateTime(const Element& element, const COleDateTime& value, Ko::DateTimeFormat form)
 {
     if (!element.Clear())
         return FALSE;
-    if (value.GetStatus() != COleDateTime::valid || value.m_dt == 0.0)
+    if (!WritesDateTime(value))
         return TRUE;
     if (form == Ko::DateTimeFormatDicomDate || form == Ko::DateTimeFormatDicomTime) {
-        // The library's own texts of a date or a time of whole seconds (an
-        // OLE date's parts have no fraction), written here: a query sets
-        // thousands of them, and the way through the library's date value
-        // costs ten times as much.
-        qm::platform::OleDateParts parts;
-        if (!value.GetParts(parts))
-            return FALSE;
-        // Each part's digits, zero-padded (the parts are in range: a year
-        // has four digits, the others two).
         char text[9] = {};
-        char* at = text;
-        const auto put = [&at](int value, int digits) {
-            for (int d = digits - 1; d >= 0; --d, value /= 10)
-                at[d] = static_cast<char>('0' + value % 10);
-            at += digits;
-        };
-        if (form == Ko::DateTimeFormatDicomDate) {
-            put(parts.year, 4);
-            put(parts.month, 2);
-            put(parts.day, 2);
-        } else {
-            put(parts.hour, 2);
-            put(parts.minute, 2);
-            put(parts.second, 2);
-        }
+        if (!DicomDateOrTimeText(value, form == Ko::DateTimeFormatDicomTime, text))
+            return FALSE;
         return element.SetString(0, text);
     }
     const Ko::DateTime koValue = OleDateToKoDateTime(value, false);
@@ -225,16 +267,42 @@ DATE GetElementDateTime(const Element& element)
     return KoDateTimeToOleDate(ReadElementDateTime(element, 0, Ko::DateTimeFormatDicomDateTime));
 }
 
-DATE GetElementDateAndTime(const Element& dateElement, const Element& timeElement)
+namespace {
+
+// The day of the date with the time of day of the time, where it is one.
+DATE JoinDateAndTime(Ko::DateTime dateValue, Ko::DateTime timeValue)
 {
     Ko::DateTimeInfo date{};
-    if (!SplitKoDateTime(ReadDate(dateElement), date))
+    if (!SplitKoDateTime(dateValue, date))
         return 0.0;
     Ko::DateTimeInfo time{};
-    const bool hasTime = !!timeElement && SplitKoDateTime(ReadTime(timeElement), time);
-    if (!hasTime)
+    if (!SplitKoDateTime(timeValue, time))
         return OleDate(date.Year, date.Month, date.Day);
     return OleDate(date.Year, date.Month, date.Day, time.Hour, time.Minute, time.Second);
+}
+
+}  // namespace
+
+DATE GetElementDateAndTime(const Element& dateElement, const Element& timeElement)
+{
+    return JoinDateAndTime(ReadDate(dateElement), !!timeElement ? ReadTime(timeElement) : Ko::DateTime::Invalid());
+}
+
+BOOL GetDicomDateValueText(const COleDateTime& value, BOOL time, CString& text)
+{
+    char made[9] = {};
+    if (!WritesDateTime(value) || !DicomDateOrTimeText(value, time != FALSE, made))
+        return FALSE;
+    text = made;
+    return TRUE;
+}
+
+DATE GetDateOfText(const CString& text, uint16_t vr) { return DatePart(ReadDateText(text, vr, false)); }
+
+DATE GetDateAndTimeOfTexts(const CString& dateText, uint16_t dateVr, const CString* timeText, uint16_t timeVr)
+{
+    return JoinDateAndTime(ReadDateText(dateText, dateVr, false),
+                           timeText != nullptr ? ReadDateText(*timeText, timeVr, true) : Ko::DateTime::Invalid());
 }
 
 DicomDateRange GetElementDateRange(const Element& element)

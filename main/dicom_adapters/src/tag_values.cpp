@@ -109,7 +109,8 @@ CString GetDicomString(const Dataset& dataset, uint32_t tag, BOOL allValues, con
 {
     if (IElementTextSource* source = IElementTextSource::Of(dataset.Get())) {
         CString text;
-        if (source->GetElementTextAt(tag, allValues, separator, text))
+        uint16_t vr = 0;
+        if (source->GetElementTextAt(tag, allValues, separator, text, vr))
             return text;
     }
     return GetElementText(FindDicomElement(dataset, tag), allValues, separator);
@@ -144,6 +145,12 @@ std::unique_ptr<BYTE[]> GetDicomBytesCopy(const Dataset& dataset, uint32_t tag, 
 
 DATE GetDicomDate(const Dataset& dataset, uint32_t tag)
 {
+    if (IElementTextSource* source = IElementTextSource::Of(dataset.Get())) {
+        CString text;
+        uint16_t vr = 0;
+        if (source->GetElementTextAt(tag, FALSE, "", text, vr))
+            return GetDateOfText(text, vr);
+    }
     const Element element = dataset.GetElement(tag);
     return !!element ? GetElementDate(element) : 0.0;
 }
@@ -162,6 +169,14 @@ DATE GetDicomDateTimeValue(const Dataset& dataset, uint32_t tag)
 
 DATE GetDicomDateTime(const Dataset& dataset, uint32_t dateTag, uint32_t timeTag)
 {
+    // Told by a source only when it tells both.
+    if (IElementTextSource* source = IElementTextSource::Of(dataset.Get())) {
+        CString dateText, timeText;
+        uint16_t dateVr = 0, timeVr = 0;
+        if (source->GetElementTextAt(dateTag, FALSE, "", dateText, dateVr) &&
+            source->GetElementTextAt(timeTag, FALSE, "", timeText, timeVr))
+            return GetDateAndTimeOfTexts(dateText, dateVr, &timeText, timeVr);
+    }
     const Element date = dataset.GetElement(dateTag);
     if (!date)
         return 0.0;

@@ -237,7 +237,8 @@ HRESULT CDeferredQueryDataset::Find(uint32_t tag, Ko::Dicom::IElement** out)
     return Made()->Find(tag, out);
 }
 
-BOOL CDeferredQueryDataset::GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text)
+BOOL CDeferredQueryDataset::GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text,
+                                             uint16_t& vr)
 {
     if (m_made.load(std::memory_order_acquire) != nullptr)
         return FALSE;
@@ -247,7 +248,7 @@ BOOL CDeferredQueryDataset::GetElementTextAt(uint32_t tag, BOOL allValues, const
     if (m_made.load(std::memory_order_relaxed) != nullptr || !HasToldPart() ||
         std::find(m_told->tags.begin(), m_told->tags.end(), tag) != m_told->tags.end())
         return FALSE;
-    return m_first->GetElementTextAt(tag, allValues, separator, text);
+    return m_first->GetElementTextAt(tag, allValues, separator, text, vr);
 }
 
 HRESULT CDeferredQueryDataset::Insert(Ko::Dicom::IElement* element) { return Made()->Insert(element); }

@@ -57,7 +57,8 @@ public:
     HRESULT Clone(Ko::Dicom::IDataset** out) override;
     // Before the dataset is made, the text of an element not told is its
     // first answer's, where that one can say.
-    BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) override;
+    BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text,
+                          uint16_t& vr) override;
 
 private:
     CDeferredQueryDataset(Maker maker, int form, Answer first, PartMaker partMaker);

@@ -336,6 +336,11 @@ TEST_F(LocalStudyQueryTest, StudiesOfImagesThatDifferMakeTheStudyOfTheirAnswers)
                 KRMSetFieldText(entry.patientId, "ID7  ");
                 KRMSetFieldText(entry.studyId, "");
                 std::memset(entry.accessionNumber, 'A', sizeof(entry.accessionNumber));
+                // The last second of a day, one long before 1899, and one
+                // just after the day a date of nothing is.
+                entry.studyDateTime = COleDateTime(2001, 2, 3, 23, 59, 59);
+                entry.seriesDateTime = COleDateTime(1850, 6, 15, 12, 30, 5);
+                entry.acquisitionDateTime = COleDateTime(1899, 12, 31, 0, 0, 1);
             }
             if (change == "class")
                 KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.3");
@@ -530,6 +535,11 @@ std::vector<_KRMImageEntry> VariedStudies()
                 KRMSetFieldText(entry.patientId, "ID7  ");
                 KRMSetFieldText(entry.studyId, "");
                 std::memset(entry.accessionNumber, 'A', sizeof(entry.accessionNumber));
+                // The last second of a day, one long before 1899, and one
+                // just after the day a date of nothing is.
+                entry.studyDateTime = COleDateTime(2001, 2, 3, 23, 59, 59);
+                entry.seriesDateTime = COleDateTime(1850, 6, 15, 12, 30, 5);
+                entry.acquisitionDateTime = COleDateTime(1899, 12, 31, 0, 0, 1);
             }
             entries.push_back(entry);
         }
@@ -589,10 +599,10 @@ TEST_F(LocalStudyRowsTest, StudyRowsReadByTagAreThoseOfTheirAnswers)
     ExpectSameTree(expected, actual);
 }
 
-// The texts of study rows read before anything else of them, in every form
-// a list reads them, are those of the studies made of their answers; so is
-// the dataset made after those reads, and a text read again after a change
-// made through its element is the changed one.
+// The dates and texts of study rows read before anything else of them, in
+// every form a list reads them, are those of the studies made of their
+// answers; so is the dataset made after those reads, and a text read again
+// after a change made through its element is the changed one.
 TEST_F(LocalStudyRowsTest, StudyRowTextsReadAloneAreThoseOfTheirAnswers)
 {
     const struct {
@@ -607,6 +617,14 @@ TEST_F(LocalStudyRowsTest, StudyRowTextsReadAloneAreThoseOfTheirAnswers)
             SCOPED_TRACE(expected.m_studies[s]->m_studyUid.GetString());
             const Ko::Dicom::Dataset& want = expected.m_studies[s]->m_dataset;
             const Ko::Dicom::Dataset& have = actual.m_studies[s]->m_dataset;
+            EXPECT_EQ(GetDicomDate(want, 0x00100030), GetDicomDate(have, 0x00100030));
+            for (const auto& pair : {std::pair{0x00080020u, 0x00080030u}, std::pair{0x00080021u, 0x00080031u},
+                                     std::pair{0x00080022u, 0x00080032u}, std::pair{0x00080023u, 0x00080033u}}) {
+                SCOPED_TRACE(pair.first);
+                EXPECT_EQ(GetDicomDateTime(want, pair.first, pair.second),
+                          GetDicomDateTime(have, pair.first, pair.second));
+                EXPECT_EQ(GetDicomDate(want, pair.first), GetDicomDate(have, pair.first));
+            }
             for (uint32_t tag : kReadTags) {
                 SCOPED_TRACE(tag);
                 EXPECT_STREQ(GetDicomString(want, tag, form.allValues, form.separator),

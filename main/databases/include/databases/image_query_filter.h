@@ -104,11 +104,13 @@ public:
     // Whether Build gives the entry a dataset, and one without a query level
     // (which a result list would have to read to take the answer).
     BOOL MakesDatasetWithoutLevel(const _KRMImageEntry& entry);
-    // TRUE with the text GetDicomString reads of Build's dataset at the tag,
-    // told without making an element, where the tag is a text field's or
-    // the class's and its element holds texts; FALSE where BuildAt gives
+    // TRUE with the text GetDicomString reads of Build's dataset at the tag
+    // and the element's VR, told without making an element, where the tag is
+    // a text field's, the class's or a date's or time's there and its
+    // element holds texts; FALSE where BuildAt gives
     // null or the text cannot be told so.
-    BOOL TextAt(const _KRMImageEntry& entry, uint32_t tag, BOOL allValues, const char* separator, CString& text);
+    BOOL TextAt(const _KRMImageEntry& entry, uint32_t tag, BOOL allValues, const char* separator, CString& text,
+                uint16_t& vr);
 
 private:
     const Ko::Dicom::Dataset& PreparedFor(const CString& sopClass);
@@ -141,9 +143,14 @@ private:
         };
         static constexpr size_t kToldKept = 64;
         std::vector<Told> told;
-        // Whether the element of each text field, in the order they are
-        // set, and last of the class, holds texts (0: not learned yet).
-        std::array<signed char, 24> fieldHoldsTexts{};
+        // Whether the element of each text field (in the order they are
+        // set), of the class and of each date and time holds texts (0: not
+        // learned yet), and its VR.
+        struct Learned {
+            signed char holdsTexts = 0;
+            uint16_t vr = 0;
+        };
+        std::array<Learned, 40> elements{};
     };
     // The kind of the entry (kept, or `met` when too many are), or null when
     // BuildAt gives null for it.

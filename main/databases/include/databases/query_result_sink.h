@@ -57,15 +57,18 @@ public:
         (void)count;
         return FALSE;
     }
-    // TRUE with the text GetDicomString reads of its dataset at the tag,
-    // told without making the element; FALSE when that cannot be told so.
-    // A list reads a few texts of each of thousands of rows.
-    virtual BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) const
+    // TRUE with the text GetDicomString reads of its dataset at the tag
+    // and the element's VR, told without making the element; FALSE when that
+    // cannot be told so. A list reads a few texts of each of thousands of
+    // rows.
+    virtual BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text,
+                                  uint16_t& vr) const
     {
         (void)tag;
         (void)allValues;
         (void)separator;
         (void)text;
+        (void)vr;
         return FALSE;
     }
     // Every value of the element of its dataset joined by the separator, as

@@ -14,9 +14,10 @@
 class IElementTextSource {
 public:
     // TRUE with the text GetDicomString would read of the element at the
-    // tag; FALSE when that cannot be told so, and the element is then looked
-    // for as in any dataset.
-    virtual BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text) = 0;
+    // tag (at the top level) and the element's VR; FALSE when that cannot be
+    // told so, and the element is then looked for as in any dataset.
+    virtual BOOL GetElementTextAt(uint32_t tag, BOOL allValues, const char* separator, CString& text,
+                                  uint16_t& vr) = 0;
 
     // The source the dataset is, or null. Only datasets of the one class
     // installed are: every text read asks, and a look at the dataset's class
