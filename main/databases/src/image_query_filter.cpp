@@ -633,7 +633,7 @@ BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag
                                        const char* separator, CString& text, uint16_t& vr)
 {
     Kind met;
-    const Kind* kind = KindFor(entry, met);
+    Kind* kind = KindFor(entry, met);
     // A kind not kept would learn its elements again at every call.
     if (kind == nullptr || kind == &met)
         return FALSE;
@@ -653,6 +653,8 @@ BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag
         }
         ++position;
     });
+    if (position > kClassAt)
+        return FALSE;  // more fields than there is room to learn
     CString dateText;
     if (tag == kSopClassUid)
         at = kClassAt;
@@ -667,7 +669,7 @@ BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag
         }
         position += 2;
     }
-    if (at >= kind->elements.size() || at >= position)
+    if (at >= kind->elements.size())
         return FALSE;
     // The element is set as text over the class's element there, or a new
     // one of the tag's VR: one that holds texts reads back what was set, as
@@ -682,7 +684,7 @@ BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag
         kind = KindFor(entry, met);
         if (kind == nullptr || kind == &met)
             return FALSE;
-        Kind::Learned& learned = const_cast<Kind*>(kind)->elements[at];
+        Kind::Learned& learned = kind->elements[at];
         learned.holdsTexts = texts ? 1 : -1;
         learned.vr = texts ? made.GetVR() : 0;
     }

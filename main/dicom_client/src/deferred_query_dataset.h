@@ -6,6 +6,8 @@
 // elements without the rest, an element asked for by its tag (found or
 // looked for) is told alone (a date with its time) and kept; the dataset
 // made later holds those very elements, as they may have been changed since.
+// The text of an element not told is read of the first answer, without an
+// element, where that one can say.
 #pragma once
 
 #include <atomic>

@@ -150,7 +150,7 @@ private:
             signed char holdsTexts = 0;
             uint16_t vr = 0;
         };
-        std::array<Learned, 40> elements{};
+        std::array<Learned, 24 + 1 + 5 * 2> elements{};  // 24 fields at most, the class, the dates
     };
     // The kind of the entry (kept, or `met` when too many are), or null when
     // BuildAt gives null for it.
