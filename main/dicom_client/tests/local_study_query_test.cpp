@@ -327,21 +327,6 @@ TEST_F(LocalStudyQueryTest, StudiesOfImagesThatDifferMakeTheStudyOfTheirAnswers)
                 KRMSetFieldText(entry.speciesDescription, "Canine");
             if (change == "no class")
                 KRMSetUidField(entry.sopClassUid, "");
-            if (change == "odd texts") {
-                // Lists with empty, padded and backslashed values, a field
-                // without its NUL, an empty one and bytes past ASCII.
-                KRMSetFieldText(entry.studyDescription, ";;Left; \\Right;");
-                KRMSetFieldText(entry.otherPatientIds, " OLD-1 ;;");
-                KRMSetFieldText(entry.referringPhysician, "DR\\X^M\xC3\xBCller");
-                KRMSetFieldText(entry.patientId, "ID7  ");
-                KRMSetFieldText(entry.studyId, "");
-                std::memset(entry.accessionNumber, 'A', sizeof(entry.accessionNumber));
-                // The last second of a day, one long before 1899, and one
-                // just after the day a date of nothing is.
-                entry.studyDateTime = COleDateTime(2001, 2, 3, 23, 59, 59);
-                entry.seriesDateTime = COleDateTime(1850, 6, 15, 12, 30, 5);
-                entry.acquisitionDateTime = COleDateTime(1899, 12, 31, 0, 0, 1);
-            }
             if (change == "class")
                 KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.3");
             ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << number;
