@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -112,36 +111,17 @@ private:
 
 #undef QM_ENTRY_FIELD
 
-// The answers lie in blocks of many, their words in chunks of many, each
-// answer owned by the whole: a query's thousands of matches are not as many
-// allocations, and each answer handed out keeps the whole alive. The blocks
-// are released one after the other with no small allocation between them, as
-// each release of a large free area makes the allocator sweep up all the
-// small ones freed since the last.
+struct CEntryAnswerBatch;
+
+// What the answers of one query share: the builder and what it learned.
 struct CDeferredEntryAnswers::Shared {
-    static constexpr size_t kBlockAnswers = 1024;
-    static constexpr size_t kChunkWords = 32768;
-
-    // Room for up to `most` words that stay where they are, of which Take
-    // then keeps as many as were written: an entry is packed in place.
-    uint64_t* Room(size_t most)
-    {
-        if (chunks.empty() || chunkUsed + most > kChunkWords) {
-            chunks.emplace_back(new uint64_t[kChunkWords]);
-            chunkUsed = 0;
-        }
-        return chunks.back().get() + chunkUsed;
-    }
-    void Take(size_t count) { chunkUsed += count; }
-
     std::mutex lock;  // the builder
     CImageEntryDatasetBuilder builder;
-    std::deque<std::vector<CDeferredEntryAnswer>> blocks;  // appended by the query alone
-    std::vector<std::unique_ptr<uint64_t[]>> chunks;      // the same
-    size_t chunkUsed = 0;
+    // The batch the query adds its answers to (the query's alone).
+    std::shared_ptr<CEntryAnswerBatch> current;
     // The classes and modalities of the entries looked at, and whether their
-    // datasets could wait (the query's alone, as the blocks): a study's
-    // images often alternate between a few of them.
+    // datasets could wait (the query's alone, as the batch being filled): a
+    // study's images often alternate between a few of them.
     struct Kind {
         char sopClass[sizeof(_KRMImageEntry::sopClassUid)];
         char modality[sizeof(_KRMImageEntry::modality)];
@@ -226,6 +206,54 @@ struct CDeferredEntryAnswers::Shared {
     }
 };
 
+// The answers lie in batches of many, their words in chunks of many, each
+// answer owned by its batch: a query's thousands of matches are not as many
+// allocations. A batch, and the query's shared part with it, stays as long
+// as one of its answers is held. A list lets go of its nodes study by study,
+// and so of the batches one after the other: each release of a batch's large
+// chunks makes the allocator sweep up the small blocks freed since the last,
+// a few thousand still in the processor's cache, where one release at the
+// end would have it sweep up the whole tree's from memory.
+struct CEntryAnswerBatch {
+    static constexpr size_t kAnswers = 1024;
+    static constexpr size_t kChunkWords = 32768;
+
+    explicit CEntryAnswerBatch(std::shared_ptr<CDeferredEntryAnswers::Shared> of) : shared(std::move(of))
+    {
+        answers.reserve(kAnswers);  // so that no answer moves
+    }
+    // Its answers' entries expanded are no longer the shared part's: another
+    // batch may come to lie where this one did.
+    ~CEntryAnswerBatch()
+    {
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        const auto first = reinterpret_cast<std::uintptr_t>(answers.data());
+        const std::uintptr_t end = first + answers.size() * sizeof(CDeferredEntryAnswer);
+        for (auto& known : shared->expanded) {
+            const auto at = reinterpret_cast<std::uintptr_t>(known.of);
+            if (at >= first && at < end)
+                known.of = nullptr;
+        }
+    }
+    bool Full() const { return answers.size() == kAnswers; }
+    // Room for up to `most` words that stay where they are, of which Take
+    // then keeps as many as were written: an entry is packed in place.
+    uint64_t* Room(size_t most)
+    {
+        if (chunks.empty() || chunkUsed + most > kChunkWords) {
+            chunks.emplace_back(new uint64_t[kChunkWords]);
+            chunkUsed = 0;
+        }
+        return chunks.back().get() + chunkUsed;
+    }
+    void Take(size_t count) { chunkUsed += count; }
+
+    const std::shared_ptr<CDeferredEntryAnswers::Shared> shared;
+    std::vector<CDeferredEntryAnswer> answers;
+    std::vector<std::unique_ptr<uint64_t[]>> chunks;
+    size_t chunkUsed = 0;
+};
+
 Ko::Dicom::Dataset CDeferredEntryAnswer::MakeDataset() const
 {
     const std::lock_guard<std::mutex> hold(m_shared.lock);
@@ -277,6 +305,10 @@ BOOL CDeferredEntryAnswer::GetElementTextAt(uint32_t tag, BOOL allValues, const 
 
 CDeferredEntryAnswers::CDeferredEntryAnswers() : m_shared(std::make_shared<Shared>()) {}
 
+// The batch being filled holds the shared part, which held the batch until
+// now: the answers handed out hold both from here on.
+CDeferredEntryAnswers::~CDeferredEntryAnswers() { m_shared->current.reset(); }
+
 Ko::Dicom::Dataset CDeferredEntryAnswers::Build(const _KRMImageEntry& entry)
 {
     const std::lock_guard<std::mutex> hold(m_shared->lock);
@@ -327,14 +359,12 @@ std::shared_ptr<const IDeferredQueryAnswer> CDeferredEntryAnswers::Defer(const _
     }
     if (!sound)
         return nullptr;
-    auto& blocks = m_shared->blocks;
-    if (blocks.empty() || blocks.back().size() == Shared::kBlockAnswers) {
-        blocks.emplace_back();
-        blocks.back().reserve(Shared::kBlockAnswers);  // so that no answer moves
-    }
-    uint64_t* const place = shared.Room(CCompactEntry::kWords);
+    if (!shared.current || shared.current->Full())
+        shared.current = std::make_shared<CEntryAnswerBatch>(m_shared);
+    CEntryAnswerBatch& batch = *shared.current;
+    uint64_t* const place = batch.Room(CCompactEntry::kWords);
     uint64_t mask = 0;
-    shared.Take(CCompactEntry::Compact(entry, place, mask));
-    blocks.back().emplace_back(CCompactEntry(mask, place), *m_shared);
-    return std::shared_ptr<const IDeferredQueryAnswer>(m_shared, &blocks.back().back());
+    batch.Take(CCompactEntry::Compact(entry, place, mask));
+    batch.answers.emplace_back(CCompactEntry(mask, place), shared);
+    return std::shared_ptr<const IDeferredQueryAnswer>(shared.current, &batch.answers.back());
 }

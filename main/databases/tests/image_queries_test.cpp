@@ -651,6 +651,56 @@ TEST(ImageDatabaseUtilities, AnswersOfOneQueryAgreeWhereTheirDatasetsDo)
     EXPECT_LT(agreeing, static_cast<int>(tagSets.size() * entries.size() * entries.size()));
 }
 
+// The answers of a query lie in batches that go when the last of their
+// answers does, also while the query goes on: answers that come to lie where
+// a freed batch's did, and answers kept after their query, give their own
+// entries' datasets.
+TEST(ImageDatabaseUtilities, AnswersGiveTheirOwnDatasetsWhereFreedOnesLay)
+{
+    const auto entryAt = [](int i) {
+        _KRMImageEntry entry = EntryOf(kRows[static_cast<size_t>(i) % 3]);
+        KRMSetUidField(entry.sopClassUid, "1.2.840.10008.5.1.4.1.1.1.1");
+        KRMSetUidField(entry.studyInstanceUid, ("1.2.826.0.1.3680043.2.1143.7." + std::to_string(i / 5)).c_str());
+        KRMSetUidField(entry.seriesInstanceUid, ("1.2.826.0.1.3680043.2.1143.8." + std::to_string(i / 5)).c_str());
+        KRMSetUidField(entry.sopInstanceUid, ("1.2.826.0.1.3680043.2.1143.9." + std::to_string(i)).c_str());
+        KRMSetFieldText(entry.instanceNumber, std::to_string(i).c_str());
+        return entry;
+    };
+    const auto expectOwn = [](const IDeferredQueryAnswer& answer, const _KRMImageEntry& entry) {
+        const Ko::Dicom::Dataset made = answer.MakeDataset();
+        ASSERT_FALSE(!made);
+        EXPECT_TRUE(made.Equals(BuildDatasetFromImageEntry(entry)));
+    };
+    // Batches of a thousand and more: the first one's last answers read, then
+    // every answer of the next let go of unread, then the third's read from
+    // its last, where the first one's were.
+    constexpr int kBatch = 1024;
+    std::vector<std::shared_ptr<const IDeferredQueryAnswer>> kept;
+    std::vector<_KRMImageEntry> keptEntries;
+    {
+        CDeferredEntryAnswers answers;
+        for (int i = 0; i < 3 * kBatch; ++i) {
+            const _KRMImageEntry entry = entryAt(i);
+            std::shared_ptr<const IDeferredQueryAnswer> answer = answers.Defer(entry);
+            ASSERT_NE(answer, nullptr);
+            if (i < kBatch && i >= kBatch - 8) {
+                SCOPED_TRACE(i);
+                expectOwn(*answer, entry);
+            }
+            if (i >= 2 * kBatch) {
+                kept.push_back(std::move(answer));
+                keptEntries.push_back(entry);
+            }
+        }
+    }
+    // Read after their query, the last first.
+    for (size_t k = kept.size(); k-- > 0;) {
+        SCOPED_TRACE(k);
+        expectOwn(*kept[k], keptEntries[k]);
+        EXPECT_STREQ(kept[k]->GetSopInstanceUid(), keptEntries[k].sopInstanceUid);
+    }
+}
+
 // The teeth are coded for the modality: entries with the same teeth whose
 // modalities alternate get the datasets they get one by one.
 TEST(ImageDatabaseUtilities, TeethOfAnotherModalityAreCodedForTheirOwn)

@@ -14,6 +14,9 @@
 class CDeferredEntryAnswers {
 public:
     CDeferredEntryAnswers();
+    ~CDeferredEntryAnswers();
+    CDeferredEntryAnswers(const CDeferredEntryAnswers&) = delete;
+    CDeferredEntryAnswers& operator=(const CDeferredEntryAnswers&) = delete;
 
     // The entry's dataset now, as CImageEntryDatasetBuilder::Build makes it.
     Ko::Dicom::Dataset Build(const _KRMImageEntry& entry);
