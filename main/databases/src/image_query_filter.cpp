@@ -680,10 +680,7 @@ BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag
         const Ko::Dicom::Element made =
             !!probe && BuildInto(entry, probe, &tag, 1) ? probe.GetElement(tag) : Ko::Dicom::Element();
         const bool texts = made.Get() != nullptr && made.GetValueKind() == Ko::Dicom::ValueKind::Text;
-        // The probe found the kind kept above, at the same place.
-        kind = KindFor(entry, met);
-        if (kind == nullptr || kind == &met)
-            return FALSE;
+        // The probe found the kind kept above, where it stays.
         Kind::Learned& learned = kind->elements[at];
         learned.holdsTexts = texts ? 1 : -1;
         learned.vr = texts ? made.GetVR() : 0;

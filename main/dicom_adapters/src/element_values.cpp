@@ -299,10 +299,9 @@ BOOL GetDicomDateValueText(const COleDateTime& value, BOOL time, CString& text)
 
 DATE GetDateOfText(const CString& text, uint16_t vr) { return DatePart(ReadDateText(text, vr, false)); }
 
-DATE GetDateAndTimeOfTexts(const CString& dateText, uint16_t dateVr, const CString* timeText, uint16_t timeVr)
+DATE GetDateAndTimeOfTexts(const CString& dateText, uint16_t dateVr, const CString& timeText, uint16_t timeVr)
 {
-    return JoinDateAndTime(ReadDateText(dateText, dateVr, false),
-                           timeText != nullptr ? ReadDateText(*timeText, timeVr, true) : Ko::DateTime::Invalid());
+    return JoinDateAndTime(ReadDateText(dateText, dateVr, false), ReadDateText(timeText, timeVr, true));
 }
 
 DicomDateRange GetElementDateRange(const Element& element)

@@ -60,6 +60,16 @@ Dataset WalkDatasets(const Dataset& root, Visit visit)
     return Dataset(nullptr);
 }
 
+// The first value's text (every value's when `allValues`) and the VR of the
+// element at the tag, where the dataset is a text source that can tell them
+// without the element.
+bool ToldBySource(const Dataset& dataset, uint32_t tag, CString& text, uint16_t& vr, BOOL allValues = FALSE,
+                  const char* separator = "")
+{
+    IElementTextSource* const source = IElementTextSource::Of(dataset.Get());
+    return source != nullptr && source->GetElementTextAt(tag, allValues, separator, text, vr);
+}
+
 }  // namespace
 
 Element FindDicomElement(const Dataset& dataset, uint32_t tag)
@@ -107,12 +117,10 @@ void RemoveDicomElementEverywhere(const Dataset& dataset, uint32_t tag)
 
 CString GetDicomString(const Dataset& dataset, uint32_t tag, BOOL allValues, const char* separator)
 {
-    if (IElementTextSource* source = IElementTextSource::Of(dataset.Get())) {
-        CString text;
-        uint16_t vr = 0;
-        if (source->GetElementTextAt(tag, allValues, separator, text, vr))
-            return text;
-    }
+    CString text;
+    uint16_t vr = 0;
+    if (ToldBySource(dataset, tag, text, vr, allValues, separator))
+        return text;
     return GetElementText(FindDicomElement(dataset, tag), allValues, separator);
 }
 
@@ -145,12 +153,10 @@ std::unique_ptr<BYTE[]> GetDicomBytesCopy(const Dataset& dataset, uint32_t tag, 
 
 DATE GetDicomDate(const Dataset& dataset, uint32_t tag)
 {
-    if (IElementTextSource* source = IElementTextSource::Of(dataset.Get())) {
-        CString text;
-        uint16_t vr = 0;
-        if (source->GetElementTextAt(tag, FALSE, "", text, vr))
-            return GetDateOfText(text, vr);
-    }
+    CString text;
+    uint16_t vr = 0;
+    if (ToldBySource(dataset, tag, text, vr))
+        return GetDateOfText(text, vr);
     const Element element = dataset.GetElement(tag);
     return !!element ? GetElementDate(element) : 0.0;
 }
@@ -170,13 +176,10 @@ DATE GetDicomDateTimeValue(const Dataset& dataset, uint32_t tag)
 DATE GetDicomDateTime(const Dataset& dataset, uint32_t dateTag, uint32_t timeTag)
 {
     // Told by a source only when it tells both.
-    if (IElementTextSource* source = IElementTextSource::Of(dataset.Get())) {
-        CString dateText, timeText;
-        uint16_t dateVr = 0, timeVr = 0;
-        if (source->GetElementTextAt(dateTag, FALSE, "", dateText, dateVr) &&
-            source->GetElementTextAt(timeTag, FALSE, "", timeText, timeVr))
-            return GetDateAndTimeOfTexts(dateText, dateVr, &timeText, timeVr);
-    }
+    CString dateText, timeText;
+    uint16_t dateVr = 0, timeVr = 0;
+    if (ToldBySource(dataset, dateTag, dateText, dateVr) && ToldBySource(dataset, timeTag, timeText, timeVr))
+        return GetDateAndTimeOfTexts(dateText, dateVr, timeText, timeVr);
     const Element date = dataset.GetElement(dateTag);
     if (!date)
         return 0.0;

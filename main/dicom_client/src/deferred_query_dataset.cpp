@@ -144,13 +144,16 @@ bool CDeferredQueryDataset::HasToldPart()
     return true;
 }
 
+bool CDeferredQueryDataset::IsTold(uint32_t tag) const
+{
+    return m_told && std::find(m_told->tags.begin(), m_told->tags.end(), tag) != m_told->tags.end();
+}
+
 Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
 {
     if (!HasToldPart())
         return nullptr;
-    std::vector<uint32_t>& tags = m_told->tags;
-    const auto told = [&](uint32_t t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); };
-    if (told(tag))
+    if (IsTold(tag))
         return m_told->part.Get();
     // A date is read with its time, and each is made with the other: both
     // are told at once. So are the tags asked of other nodes of the form
@@ -162,11 +165,11 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
         return std::find(asked.begin(), asked.begin() + askedCount, t) != asked.begin() + askedCount;
     };
     const auto ask = [&](uint32_t t) {
-        if (told(t) || isAsked(t))
+        if (IsTold(t) || isAsked(t))
             return;
         asked[askedCount++] = t;
         const uint32_t partner = DateTimePartnerOf(t);
-        if (partner != 0 && !told(partner) && !isAsked(partner))
+        if (partner != 0 && !IsTold(partner) && !isAsked(partner))
             asked[askedCount++] = partner;
     };
     ask(tag);
@@ -174,7 +177,7 @@ Ko::Dicom::IDataset* CDeferredQueryDataset::ToldWith(uint32_t tag)
         ask(learned);
     if (!m_first->PutElementsAt(m_told->part, asked.data(), askedCount))
         return nullptr;
-    tags.insert(tags.end(), asked.begin(), asked.begin() + askedCount);
+    m_told->tags.insert(m_told->tags.end(), asked.begin(), asked.begin() + askedCount);
     return m_told->part.Get();
 }
 
@@ -245,8 +248,7 @@ BOOL CDeferredQueryDataset::GetElementTextAt(uint32_t tag, BOOL allValues, const
     const std::lock_guard<Lock> hold(m_lock);
     // The node's part tells where it is not its first answer's; an element
     // told may have been changed since. Either is read as in any dataset.
-    if (m_made.load(std::memory_order_relaxed) != nullptr || !HasToldPart() ||
-        std::find(m_told->tags.begin(), m_told->tags.end(), tag) != m_told->tags.end())
+    if (m_made.load(std::memory_order_relaxed) != nullptr || !HasToldPart() || IsTold(tag))
         return FALSE;
     return m_first->GetElementTextAt(tag, allValues, separator, text, vr);
 }

@@ -70,6 +70,8 @@ private:
     // Whether the node can tell its elements alone, its first part told
     // (under the lock, before the dataset is made).
     bool HasToldPart();
+    // Whether the element at the tag was told (under the lock).
+    bool IsTold(uint32_t tag) const;
     // The elements told so far, with the tag's told now (under the lock,
     // before the dataset is made); null when the node cannot tell it alone.
     Ko::Dicom::IDataset* ToldWith(uint32_t tag);

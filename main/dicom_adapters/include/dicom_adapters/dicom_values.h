@@ -66,10 +66,9 @@ BOOL SetElementStringsFromText(const Ko::Dicom::Element& element, const char* te
 // FALSE where it writes none.
 BOOL GetDicomDateValueText(const COleDateTime& value, BOOL time, CString& text);
 // The date GetElementDate reads of an element of the VR whose value is the
-// text; as GetElementDateAndTime, of a date's text and a time's (null: no
-// time element).
+// text; as GetElementDateAndTime, of a date's element's text and a time's.
 DATE GetDateOfText(const CString& text, uint16_t vr);
-DATE GetDateAndTimeOfTexts(const CString& dateText, uint16_t dateVr, const CString* timeText, uint16_t timeVr);
+DATE GetDateAndTimeOfTexts(const CString& dateText, uint16_t dateVr, const CString& timeText, uint16_t timeVr);
 // The text GetElementText reads of an element of texts whose values
 // SetElementStringsFromText set from the text, without an element.
 CString GetValueListText(const char* text, const char* listSeparator, BOOL allValues, const char* separator);
