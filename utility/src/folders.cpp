@@ -52,7 +52,10 @@ BOOL OSPCreateFolderPath(const char* path)
     }
     for (;;) {
         // An empty first prefix is the file-system root of an absolute path.
-        const bool present = prefix.IsEmpty() || OSPFolderExists(prefix) || CreateDirectory(prefix);
+        // A folder that another process made between the look and the make
+        // is there all the same.
+        const bool present =
+            prefix.IsEmpty() || OSPFolderExists(prefix) || CreateDirectory(prefix) || OSPFolderExists(prefix);
         if (!present)
             return FALSE;
         if (remainder.IsEmpty())

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "utility/folders_scan.h"
@@ -76,6 +79,33 @@ TEST_F(FoldersTest, CreatesEveryMissingParent)
     EXPECT_TRUE(OSPCreateFolderPath("rel/one"));
     fs::current_path(previous);
     EXPECT_TRUE(fs::is_directory(Path("rel/one")));
+}
+
+// Two workstations storing their first images into one new database
+// folder at once both make its images folder: the one that finds it made
+// by the other between its look and its own make has it all the same.
+TEST_F(FoldersTest, AFolderMadeByAnotherAtTheSameMomentCountsAsMade)
+{
+    constexpr int kRounds = 50;
+    constexpr int kMakers = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        const std::string path = Path("race" + std::to_string(round) + "/Database/Images");
+        std::atomic<int> waiting{kMakers};
+        std::atomic<int> made{0};
+        std::vector<std::thread> makers;
+        for (int i = 0; i < kMakers; ++i)
+            makers.emplace_back([&] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                }
+                if (OSPCreateFolderPath(path.c_str()))
+                    made.fetch_add(1);
+            });
+        for (std::thread& maker : makers)
+            maker.join();
+        ASSERT_EQ(made.load(), kMakers) << "round " << round;
+        EXPECT_TRUE(fs::is_directory(path));
+    }
 }
 
 TEST_F(FoldersTest, DeletesFilesWhateverTheirAttributes)

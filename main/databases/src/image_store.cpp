@@ -289,6 +289,24 @@ PreparedImageStore PrepareImageStore(const CKRMDatabaseImages& images, const Ko:
     return prepared;
 }
 
+// The image's patient, once the first engine holds the image: a store
+// that fails before (a full disk, a refused entry) records no patient, and
+// one killed after its entry leaves its note, whose repair records the
+// patient of the file it enters.
+void RecordPatientOfStoredImage(const _KRMImageEntry& entry, ImageStoreBatch* batch)
+{
+    AnnounceImageStoreStep(image_store_step::kPatient, KRMFieldText(entry.sopInstanceUid));
+    // Read before the lookup: a change by anyone after it moves the counter
+    // past this reading, and the run's next store looks the patient up again.
+    uint32_t patientsCounter = 0;
+    const BOOL counted = batch != nullptr && thePatientsDatabase.ReadChangeCounter(patientsCounter);
+    if (counted && batch->IsPatientRecorded(entry, patientsCounter))
+        return;
+    const BOOL recorded = thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+    if (recorded && counted)
+        batch->PatientRecorded(entry, patientsCounter);
+}
+
 // The store from its entry step on, the request's compression done.
 ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
                                     const ImageStoreRequest& request, PreparedImageStore prepared, uint32_t wordA,
@@ -319,17 +337,6 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
             OSPLastError = OSPTranslate("The specified image does not exist");
             return StoreRefused(result);
         }
-    }
-
-    AnnounceImageStoreStep(image_store_step::kPatient, uid);
-    // Read before the lookup: a change by anyone after it moves the counter
-    // past this reading, and the run's next store looks the patient up again.
-    uint32_t patientsCounter = 0;
-    const BOOL counted = request.batch != nullptr && thePatientsDatabase.ReadChangeCounter(patientsCounter);
-    if (!counted || !request.batch->IsPatientRecorded(entry, patientsCounter)) {
-        const BOOL recorded = thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
-        if (recorded && counted)
-            request.batch->PatientRecorded(entry, patientsCounter);
     }
 
     CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);
@@ -397,6 +404,7 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
         held.Unlock();
         if (entered == -1)
             return fail();
+        RecordPatientOfStoredImage(entry, request.batch);
     }
 
     AnnounceImageStoreStep(image_store_step::kSql, uid);
@@ -406,6 +414,8 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
         const BOOL entered = replaced ? sql->UpdateImageEntry(uid, result.path) : sql->AddToDatabase(uid, result.path);
         if (!entered)
             return fail();
+        if (!localOn)
+            RecordPatientOfStoredImage(entry, request.batch);
     }
 
     AnnounceImageStoreStep(image_store_step::kQueue, uid);

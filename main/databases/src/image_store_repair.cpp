@@ -65,7 +65,6 @@ BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreN
         Say(report, "%s: the interrupted store had not written the image; nothing was kept of it.", uid);
         return TRUE;
     }
-    thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
     // Drawn again: a run stopped between the file and its stamp left the
     // stamp of the image's earlier version, or none.
     OSPDeleteFile(GetStampImagePath(path));
@@ -75,6 +74,9 @@ BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreN
         Say(report, "%s: the interrupted store's entry could not be written: %s", uid, OSPLastError.GetString());
         return FALSE;
     }
+    // As the store records it: once an engine holds the image.
+    if (LocalOn())
+        thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
     if (SqlOn()) {
         if (!LocalOn())
             replaced = m_SQL.GetImageEntryByImageUID(uid, nullptr, 0);
@@ -83,6 +85,8 @@ BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreN
                 OSPLastError.GetString());
             return FALSE;
         }
+        if (!LocalOn())
+            thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
     }
     if (note.queueForForwarding && !theToStoreDatabase.IsImageQueued(uid))
         theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);

@@ -110,8 +110,6 @@ LONG CKRMDatabaseImages::AddOwnRecord(const _KRMImageEntry& entry)
     return slot;
 }
 
-LONG CKRMDatabaseImages::RefreshForAdd() { return CKRMDatabaseFile::RefreshIndex(); }
-
 void CKRMDatabaseImages::WarnOffline(BOOL setLastError)
 {
     if (setLastError)
@@ -454,7 +452,11 @@ LONG CKRMDatabaseImages::EnterEntry(const _KRMImageEntry& entry, BOOL* replaced)
         OSPLastError = OSPTranslate(kOfflineText);
         return -1;
     }
-    RefreshForAdd();
+    // Two workstations storing the same image at once must not both find
+    // no entry and both add one.
+    FindOrAddStep step(*this);
+    if (!step.IsHeld())
+        return -1;
     _KRMImageRecord old;
     const LONG known = GetImageEntry_ByImageUID(SopKeyOf(entry), &old, FALSE);
     if (known == -1) {
@@ -481,18 +483,30 @@ LONG CKRMDatabaseImages::EnterNewEntries(const std::vector<_KRMImageEntry>& entr
     }
     if (entries.empty())
         return 0;
-    RefreshForAdd();
+    FindOrAddStep step(*this);
+    if (!step.IsHeld())
+        return 0;
+    // The caller looked the entries up before this step: another
+    // workstation may have entered some of these images since, and its
+    // entry stands.
+    std::vector<_KRMImageEntry> unknown;
+    unknown.reserve(entries.size());
+    for (const _KRMImageEntry& entry : entries)
+        if (GetImageEntry_ByImageUID(SopKeyOf(entry), nullptr, FALSE) == -1)
+            unknown.push_back(entry);
+    if (unknown.empty())
+        return 0;
     static_assert(sizeof(_KRMImageEntry) == kRecordSize);
     std::vector<LONG> slots;
-    slots.reserve(entries.size());
-    const LONG added = AddFileRecords(reinterpret_cast<const BYTE*>(entries.data()),
-                                      static_cast<LONG>(entries.size()), slots, FALSE);
+    slots.reserve(unknown.size());
+    const LONG added = AddFileRecords(reinterpret_cast<const BYTE*>(unknown.data()),
+                                      static_cast<LONG>(unknown.size()), slots, FALSE);
     if (added > 0 && AddRefreshFlag()) {
         m_ownAddsUnread = TRUE;
         m_ownAddsSinceReread += added;
     }
     for (LONG i = 0; i < added; ++i)
-        AddIndexKeys(entries[static_cast<size_t>(i)], slots[static_cast<size_t>(i)]);
+        AddIndexKeys(unknown[static_cast<size_t>(i)], slots[static_cast<size_t>(i)]);
     return added;
 }
 
@@ -548,7 +562,9 @@ BOOL CKRMDatabaseImages::AddImageEntry(const _KRMImageEntry* entry)
         WarnOffline(TRUE);
         return FALSE;
     }
-    RefreshForAdd();
+    FindOrAddStep step(*this);
+    if (!step.IsHeld())
+        return FALSE;
     if (GetImageEntry_ByImageUID(SopKeyOf(*entry), nullptr, FALSE) != -1)
         return FALSE;
     const LONG slot = AddOwnRecord(*entry);

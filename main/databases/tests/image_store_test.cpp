@@ -99,9 +99,9 @@ struct StepCase {
 };
 
 const StepCase kStoreSteps[] = {
-    {image_store_step::kEntry, false},  {image_store_step::kPatient, false}, {image_store_step::kNote, false},
-    {image_store_step::kFile, false},   {image_store_step::kStamp, true},    {image_store_step::kRecord, true},
-    {image_store_step::kSql, true},     {image_store_step::kQueue, true},    {image_store_step::kDone, true},
+    {image_store_step::kEntry, false}, {image_store_step::kNote, false},    {image_store_step::kFile, false},
+    {image_store_step::kStamp, true},  {image_store_step::kRecord, true},   {image_store_step::kPatient, true},
+    {image_store_step::kSql, true},    {image_store_step::kQueue, true},    {image_store_step::kDone, true},
 };
 
 TEST_F(ImageStoreTest, AKillAtEachStepOfANewImagesStoreIsFinishedOrUndoneAtTheNextStart)
@@ -109,7 +109,9 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfANewImagesStoreIsFinishedOrUndoneAtTheNe
     for (const StepCase& c : kStoreSteps) {
         SCOPED_TRACE(c.step);
         const std::string uid = std::string("7.1.") + std::to_string(&c - kStoreSteps);
-        ASSERT_TRUE(KillChildAt({"store", folder.Path(), uid, "NEW^IMAGE", c.step}));
+        // A patient of each image's own: recorded exactly when its image is.
+        const std::string patient = "NEW^IMAGE" + std::to_string(&c - kStoreSteps);
+        ASSERT_TRUE(KillChildAt({"store", folder.Path(), uid, patient, c.step}));
         const ImageStoreRepairReport report = Restart();
         ExpectNoLeftovers();
         const bool file = fs::exists(ImagePath(uid));
@@ -117,8 +119,11 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfANewImagesStoreIsFinishedOrUndoneAtTheNe
         EXPECT_EQ(file, c.newStateExpected);
         EXPECT_EQ(entry, c.newStateExpected);
         EXPECT_EQ(theToStoreDatabase.IsImageQueued(uid.c_str()), c.newStateExpected);
+        _KRMPatientEntry wanted{};
+        SetPatientEntryFields(&wanted, "KILL-1", patient.c_str(), 0, "", "", "", "");
+        EXPECT_EQ(thePatientsDatabase.FindPatient(&wanted, nullptr) != -1, c.newStateExpected);
         if (c.newStateExpected) {
-            EXPECT_EQ(PatientNameOfEntry(uid), "NEW^IMAGE");
+            EXPECT_EQ(PatientNameOfEntry(uid), patient);
             EXPECT_EQ(report.intakesFinished, 1);
         }
         // One queue record, however far the killed run had come.

@@ -74,14 +74,19 @@ public:
     // the image is known; UpdateImageEntry refuses an image not yet known.
     BOOL AddToDatabase(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
     BOOL UpdateImageEntry(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
-    // Under the lock, one step: the entry's slot is found by its SOP
-    // Instance UID and rewritten, or a slot is added; the indexes follow.
-    // The slot, or -1 with OSPLastError (no window opens).
+    // One find-or-add step for every workstation on the folder (the
+    // object's lock and the file's find-or-add lock, the index refreshed
+    // under them): the entry's slot is found by its SOP Instance UID and
+    // rewritten, or a slot is added; the indexes follow. The slot, or -1
+    // with OSPLastError (no window opens).
     LONG EnterEntry(const _KRMImageEntry& entry, BOOL* replaced);
     // Entries of images not yet known (the caller has looked each up, and
     // no two share a SOP Instance UID), added as EnterEntry adds each but
-    // in runs of slots with one flush. The count added.
+    // in runs of slots with one flush, in one find-or-add step that passes
+    // over an image another workstation entered since. The count added.
     LONG EnterNewEntries(const std::vector<_KRMImageEntry>& entries);
+    // A ready entry, added in one find-or-add step; FALSE (no text) when
+    // its image is entered already.
     BOOL AddImageEntry(const _KRMImageEntry* entry);
 
     BOOL DeleteRecord(LONG slot, BOOL recycle);
@@ -158,10 +163,6 @@ private:
     // Adds a record, indexed in place; without exclusive access the next
     // lookup does not trust that index and reads the file again.
     LONG AddOwnRecord(const _KRMImageEntry& entry);
-    // The refresh before an add: the changes of other writers, which the
-    // change counter shows, are taken in; this object's own adds are not
-    // read back for every add that follows them.
-    LONG RefreshForAdd();
 
     // Own adds made without exclusive access since the indexes were last
     // read from the file, and how many.
