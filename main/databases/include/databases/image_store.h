@@ -7,10 +7,12 @@
 // opens no window and asks nothing: callers ask their questions before and
 // show the result after.
 //
-// The steps, in this order: build the entry, record the patient, write the
-// file (a new file renamed over the old one), make the stamp from the
-// dataset in memory, the record engine's entry and index, the SQL engine,
-// the forwarding queue. A note "<database>/ImageNotes/<uid>.INTAKE" stands
+// The steps, in this order: build the entry, write the file (a new file
+// renamed over the old one), make the stamp from the dataset in memory, the
+// record engine's entry and index (one find-or-add step for every
+// workstation on the folder), record the patient (once an engine holds the
+// image; after the SQL engine when the record engine is off), the SQL
+// engine, the forwarding queue. A note "<database>/ImageNotes/<uid>.INTAKE" stands
 // from before the file is written until the queue step is done, so that a
 // program killed half-way leaves the start-up something to finish
 // (image_store_repair.h); the stores of a run share one note
