@@ -461,5 +461,22 @@ TEST_F(ViewCleanUp, AViewingCopyWithSavedLabelsStays)
     EXPECT_EQ(CompareEntries({copies[1]}), "ok 1\n");
 }
 
+// A copy made to view a study that the clinic stores itself meanwhile (the
+// same file imported from a folder while the study is shown) is the
+// clinic's image from then on; the other copy, untouched, goes.
+TEST_F(ViewCleanUp, AViewingCopyStoredAgainMeanwhileStays)
+{
+    QueryPatients();
+    ViewStudyOf("P7002");
+    const std::vector<std::string> copies = ShownSops();
+    ASSERT_EQ(copies.size(), 2u);
+    const std::string imported = SopOf(s_files->other[0]);
+    const std::string untouched = copies[0] == imported ? copies[1] : copies[0];
+    ASSERT_NO_FATAL_FAILURE(Import(s_files->other[0]));
+    ASSERT_NO_FATAL_FAILURE(GoBack());
+    EXPECT_TRUE(Kept(imported)) << "stored again";
+    EXPECT_TRUE(Gone(untouched)) << "only viewed";
+}
+
 }  // namespace
 }  // namespace qm::test
