@@ -199,24 +199,17 @@ protected:
         return nullptr;
     }
     // View of the patient's first study, from the result list as it stands.
-    CPageViewImages& ViewStudyOf(const std::string& patientId)
+    void ViewStudyOf(const std::string& patientId)
     {
         HTREEITEM patient = PatientRow(patientId);
-        std::string rows;
-        for (HTREEITEM row : Children(TVI_ROOT))
-            rows += std::string(Page().GetResults().GetItemText(row, 0).GetString()) + " ";
-        EXPECT_NE(patient, nullptr) << patientId << " among " << rows << ::testing::PrintToString(texts);
+        ASSERT_NE(patient, nullptr) << patientId << ::testing::PrintToString(texts);
         Page().GetResults().Expand(patient, FALSE);
         SettleQuery();
         const std::vector<HTREEITEM> studies = Children(patient);
-        EXPECT_FALSE(studies.empty()) << patientId;
-        if (!studies.empty())
-            ClickRow(studies.front());
+        ASSERT_FALSE(studies.empty()) << patientId;
+        ClickRow(studies.front());
         Press(Page().GetViewButton());
-        EXPECT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD)
-            << ::testing::PrintToString(boxes) << ::testing::PrintToString(texts) << studies.size() << " "
-            << std::string(Page().GetResults().GetItemText(studies.front(), 6).GetString());
-        return Images();
+        ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD) << ::testing::PrintToString(texts);
     }
     CPageViewImages& Images() { return *dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage()); }
     CPageViewImage& Single() { return *dynamic_cast<CPageViewImage*>(dialog->GetSheet().GetActivePage()); }
@@ -269,6 +262,7 @@ protected:
     // Go Back saving the labels.
     void SaveALabelOn(int index)
     {
+        ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
         ASSERT_NO_FATAL_FAILURE(ClickThumbnail(Images(), index, true));
         ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImage::IDD);
         CPageViewImage& page = Single();
@@ -297,6 +291,7 @@ protected:
     }
     void GoBack()
     {
+        ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD);
         Press(Images().GetLeaveButton());
         ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewQuery::IDD);
     }
@@ -341,13 +336,13 @@ TEST_F(ViewCleanUp, AnImportedImageWithSavedLabelsOutlivesASecondView)
     ASSERT_NO_FATAL_FAILURE(Import(file));
     const std::string sop = SopOf(file);
     QueryPatients();
-    ViewStudyOf("P7001");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7001"));
     ASSERT_EQ(ShownSops(), std::vector<std::string>{sop});
     ASSERT_NO_FATAL_FAILURE(SaveALabelOn(0));
     ASSERT_NO_FATAL_FAILURE(GoBack());
     EXPECT_TRUE(Kept(sop));
 
-    ViewStudyOf("P7001");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7001"));
     ASSERT_NO_FATAL_FAILURE(GoBack());
     EXPECT_TRUE(Kept(sop)) << "the second Go Back";
     Close();
@@ -364,11 +359,11 @@ TEST_F(ViewCleanUp, TheNewcomersSittingKeepsTheLocalImageAndDropsTheViewingCopie
     ASSERT_NO_FATAL_FAILURE(Import(file));
     const std::string sop = SopOf(file);
     QueryPatients();
-    ViewStudyOf("P7001");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7001"));
     ASSERT_NO_FATAL_FAILURE(SaveALabelOn(0));
     ASSERT_NO_FATAL_FAILURE(GoBack());
 
-    ViewStudyOf("P7002");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7002"));
     const std::vector<std::string> copies = ShownSops();
     ASSERT_EQ(copies.size(), 2u);
     for (const std::string& copy : copies)
@@ -377,7 +372,8 @@ TEST_F(ViewCleanUp, TheNewcomersSittingKeepsTheLocalImageAndDropsTheViewingCopie
     for (const std::string& copy : copies)
         EXPECT_TRUE(Gone(copy)) << copy;
 
-    CPageViewImages& page = ViewStudyOf("P7001");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7001"));
+    CPageViewImages& page = Images();
     ASSERT_NO_FATAL_FAILURE(ClickThumbnail(page, 0, false));
     ASSERT_NO_FATAL_FAILURE(ForwardNow(page));
     EXPECT_TRUE(Arrived(sop)) << forwarding->Output();
@@ -401,7 +397,7 @@ TEST_F(ViewCleanUp, SavingLabelsBringsTheEntryUpToDateWithTheFile)
     const std::string sop = SopOf(file);
     EXPECT_EQ(CompareEntries({sop}), "ok 1\n");
     QueryPatients();
-    ViewStudyOf("P7001");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7001"));
     ASSERT_NO_FATAL_FAILURE(SaveALabelOn(0));
     const Ko::Dicom::Dataset saved{Ko::Path(LocalFile(sop).c_str())};
     EXPECT_NE(std::string(GetDicomString(saved, 0x00080023).GetString()), "20251201") << "the save dated the file";
@@ -419,7 +415,7 @@ TEST_F(ViewCleanUp, ALocalImageStoredAgainFromTheArchiveIsNeverTemporary)
     // "Always retrieve images from DICOM server if available".
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_databasePageOption = 1; });
     QueryPatients();
-    ViewStudyOf("P7003");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7003"));
     const Ko::Dicom::Dataset stored{Ko::Path(LocalFile(sop).c_str())};
     EXPECT_EQ(std::string(GetDicomString(stored, 0x00080023).GetString()), "20260105") << "stored again";
     ASSERT_NO_FATAL_FAILURE(GoBack());
@@ -433,7 +429,8 @@ TEST_F(ViewCleanUp, ALocalImageStoredAgainFromTheArchiveIsNeverTemporary)
 TEST_F(ViewCleanUp, AForwardedViewingCopyStaysAndTheOnlyViewedOneGoes)
 {
     QueryPatients();
-    CPageViewImages& page = ViewStudyOf("P7002");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7002"));
+    CPageViewImages& page = Images();
     const std::vector<std::string> copies = ShownSops();
     ASSERT_EQ(copies.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(ClickThumbnail(page, 0, false));
@@ -451,7 +448,7 @@ TEST_F(ViewCleanUp, AForwardedViewingCopyStaysAndTheOnlyViewedOneGoes)
 TEST_F(ViewCleanUp, AViewingCopyWithSavedLabelsStays)
 {
     QueryPatients();
-    ViewStudyOf("P7002");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7002"));
     const std::vector<std::string> copies = ShownSops();
     ASSERT_EQ(copies.size(), 2u);
     ASSERT_NO_FATAL_FAILURE(SaveALabelOn(1));
@@ -467,7 +464,7 @@ TEST_F(ViewCleanUp, AViewingCopyWithSavedLabelsStays)
 TEST_F(ViewCleanUp, AViewingCopyStoredAgainMeanwhileStays)
 {
     QueryPatients();
-    ViewStudyOf("P7002");
+    ASSERT_NO_FATAL_FAILURE(ViewStudyOf("P7002"));
     const std::vector<std::string> copies = ShownSops();
     ASSERT_EQ(copies.size(), 2u);
     const std::string imported = SopOf(s_files->other[0]);
