@@ -36,6 +36,7 @@ public:
     void DeleteTemporaryImages() override {}
     void TakeImages(CKoDicomImageWrapperList&) override {}
     void AddTemporaryRetrievedImage(const char*) override {}
+    void KeepTemporaryRetrievedImage(const char*) override {}
     void Minimize() override {}
 };
 

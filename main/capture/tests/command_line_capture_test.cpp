@@ -71,6 +71,7 @@ public:
     void DeleteTemporaryImages() override {}
     void TakeImages(CKoDicomImageWrapperList&) override {}
     void AddTemporaryRetrievedImage(const char*) override {}
+    void KeepTemporaryRetrievedImage(const char*) override {}
     void Minimize() override { calls.push_back("Minimize"); }
 
     std::vector<std::string> calls;

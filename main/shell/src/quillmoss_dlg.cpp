@@ -344,25 +344,23 @@ void CQuillmossKRMDlg::TakeImages(CKoDicomImageWrapperList& images)
 
 void CQuillmossKRMDlg::AddTemporaryRetrievedImage(const char* sopInstanceUid)
 {
-    if (sopInstanceUid && *sopInstanceUid)
-        m_temporaryRetrieved.insert(sopInstanceUid);
+    m_temporaryRetrieved.Add(sopInstanceUid);
+}
+
+void CQuillmossKRMDlg::KeepTemporaryRetrievedImage(const char* sopInstanceUid)
+{
+    m_temporaryRetrieved.Keep(sopInstanceUid);
 }
 
 void CQuillmossKRMDlg::DeleteTemporaryImages()
 {
-    // Only the copies this run retrieved for viewing: an image that was in
-    // the database before it was retrieved again is the operator's.
-    if (!theConfiguration.m_keepRetrievedImages) {
-        for (auto it = m_temporaryRetrieved.begin(); it != m_temporaryRetrieved.end();) {
-            const char* uid = it->c_str();
-            if (theToStoreDatabase.FindRecord(uid) >= 0 || theFailedStoresDatabase.FindRecord(uid) >= 0) {
-                ++it;
-                continue;
-            }
-            theImageDatabase.DeleteImage(uid, FALSE);
-            it = m_temporaryRetrieved.erase(it);
-        }
-    }
+    // Only the copies this run stored for viewing that nobody has touched
+    // since: an image that was in the database before the View, or that
+    // became the operator's after it, is the clinic's.
+    if (theConfiguration.m_keepRetrievedImages)
+        m_temporaryRetrieved.KeepAll();
+    else
+        m_temporaryRetrieved.DeleteUntouched();
     m_images->DeleteAll();
 }
 

@@ -47,10 +47,12 @@ public:
         current.AppendUnique(images);
     }
     void AddTemporaryRetrievedImage(const char* uid) override { temporary.push_back(uid); }
+    void KeepTemporaryRetrievedImage(const char* uid) override { kept.push_back(uid); }
     void Minimize() override { calls.push_back("Minimize"); }
 
     std::vector<std::string> calls;
     std::vector<std::string> temporary;
+    std::vector<std::string> kept;
     CKoDicomImageWrapperList current;
     BOOL unsaved = FALSE;
     BOOL viewing = FALSE;

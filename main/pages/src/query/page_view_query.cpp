@@ -1429,7 +1429,10 @@ BOOL CPageViewQuery::ViewRetrievedImages()
             const CString server = GetDicomString(*wrapper, kServerNameTag);
             if (!server.IsEmpty())
                 theToStoreDatabase.DeleteImageForServer(uid, server);
-            if (mark.IsRaised())
+            // An image the database held before this View is the clinic's,
+            // stored again here only because the answer was a later version:
+            // leaving the patient must never delete it.
+            if (mark.IsRaised() && !found)
                 m_dialog.AddTemporaryRetrievedImage(uid);
         }
         // The datasets let go above were received on the network's

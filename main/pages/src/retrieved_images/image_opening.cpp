@@ -16,6 +16,7 @@
 #include "dicom_adapters/encapsulated_documents.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "pages/retrieved_images_settings.h"
+#include "pages/stored_image_write_back.h"
 #include "platform/ui/file_dialog.h"
 #include "shell/other_applications.h"
 #include "utility/last_error.h"
@@ -207,18 +208,8 @@ void CPageViewImages::ProcessEmbeddedFilesAndSave(CKoDicomImageWrapper* wrapper,
                              OSPTranslate("The target image file name could not be determined!").GetString());
         return;
     }
-    if (!wrapper->SaveAs(path)) {
-        const CString reason = OSPLastError;
-        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                             reason.GetString());
+    if (!qm::pages::WriteBackStoredImage(*wrapper))
         return;
-    }
-    if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(*wrapper, nullptr, nullptr, 0))
-        OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
-                             OSPTranslate("The image could not be added to the list of images that is to be "
-                                          "stored.  This image entry will have to be added manually.")
-                                 .GetString());
     theAuditTrail.RecordDatasetEvent(kAuditImageModified, *wrapper, "Save modified image");
 }
 

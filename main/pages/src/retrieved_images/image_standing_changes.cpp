@@ -18,6 +18,7 @@
 #include "pages/image_standing.h"
 #include "pages/image_standing_changes.h"
 #include "pages/page_view_images.h"
+#include "pages/stored_image_write_back.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/validation_box_dlg.h"
 #include "utility/last_error.h"
@@ -92,6 +93,7 @@ BOOL SaveImageFileAndEntry(CKoDicomImageWrapper& wrapper)
                                           "required to update the patient database manually before the changes "
                                           "will taken effect.")
                                  .GetString());
+    KeepAsOperatorsImage(GetDicomString(wrapper, kSopInstanceUid));
     return TRUE;
 }
 

@@ -1460,8 +1460,12 @@ int CPageViewImages::QueueSelectedForForwarding(const char* serverName)
         return 0;
     CString failures;
     for (INT_PTR i = 0; i < images.GetSize(); ++i) {
-        if (theToStoreDatabase.QueueImage(*images[i], serverName, nullptr, 0))
+        if (theToStoreDatabase.QueueImage(*images[i], serverName, nullptr, 0)) {
+            // Sent on, a copy made for viewing is the operator's: it stays
+            // once it has left the queue.
+            m_dialog.KeepTemporaryRetrievedImage(GetDicomString(*images[i], 0x00080018));
             continue;
+        }
         if (!failures.IsEmpty())
             failures += "\n";
         failures += OSPLastError;

@@ -18,11 +18,11 @@
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/revision_history.h"
-#include "dicom_adapters/stamp_images.h"
 #include "imaging/image.h"
 #include "import_export_interface/image_retrieval.h"
 #include "pages/image_standing.h"
 #include "pages/retrieved_images_settings.h"
+#include "pages/stored_image_write_back.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"
 #include "utility_ui/status_indicator.h"
@@ -36,7 +36,6 @@ constexpr DWORD kAuditExportImages = 5;
 constexpr DWORD kAuditLabelsModified = 25;
 constexpr DWORD kAuditImageModified = 26;
 constexpr int32_t kCompressionForSaving = 2;
-constexpr UINT kStampSide = 192;
 constexpr uint32_t kSopInstanceUid = 0x00080018;
 constexpr uint32_t kOperatorsName = 0x00081070;
 
@@ -226,19 +225,11 @@ SingleImageSaveResult SaveSingleImageChanges(SingleImageSaving& saving, BOOL noR
         MakeDerivedInstance(*wrapper, FALSE, nullptr);
         SetDicomString(*wrapper, kOperatorsName, GetCurrentUserName(), TRUE);
     } else {
-        if (!wrapper->SaveAs(path)) {
-            const CString reason = OSPLastError;
-            OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                                 OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                                 reason.GetString());
+        // The entry follows the file: a View compares its Content Date
+        // with the answers, and one left behind would take the clinic's
+        // own image for a later copy to store again.
+        if (!WriteBackStoredImage(*wrapper))
             return SingleImageSaveResult::Failed;
-        }
-        SaveStampImage(*wrapper, GetStampImagePath(path), kStampSide);
-        if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(*wrapper, nullptr, nullptr, 0))
-            OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
-                                 OSPTranslate("The image could not be added to the list of images that is to be "
-                                              "stored.  This image entry will have to be added manually.")
-                                     .GetString());
     }
     if (!auditText.IsEmpty())
         theAuditTrail.RecordDatasetEvent(kAuditImageModified, *wrapper, auditText);

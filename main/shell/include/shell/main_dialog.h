@@ -61,10 +61,10 @@ public:
     virtual void SetViewingMode(BOOL viewing) = 0;
     virtual BOOL IsViewingMode() const = 0;
 
-    // Deletes the temporary retrieved copies of the current image list (those
-    // recorded by AddTemporaryRetrievedImage and in neither store queue)
-    // from the image database, unless retrieved images are kept, then
-    // deletes every wrapper of the list.
+    // Deletes the temporary retrieved copies (those recorded by
+    // AddTemporaryRetrievedImage that nothing has rewritten, queued or kept
+    // since) from the image database, unless retrieved images are kept,
+    // then deletes every wrapper of the current image list.
     virtual void DeleteTemporaryImages() = 0;
     // Moves every wrapper of images into the current image list, which owns
     // them from then on; images ends empty.
@@ -72,6 +72,9 @@ public:
     // Records a SOP Instance UID as a copy this run retrieved only for
     // viewing, which DeleteTemporaryImages may delete again.
     virtual void AddTemporaryRetrievedImage(const char* sopInstanceUid) = 0;
+    // The copy became the operator's (labels saved, edited, forwarded):
+    // DeleteTemporaryImages leaves it in the database.
+    virtual void KeepTemporaryRetrievedImage(const char* sopInstanceUid) = 0;
 
     // Minimises the main window (after a bridged result is reported).
     virtual void Minimize() = 0;

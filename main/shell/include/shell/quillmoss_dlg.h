@@ -8,7 +8,6 @@
 #pragma once
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/ui/dialog.h"
 #include "shell/main_dialog.h"
 #include "shell/page_main.h"
+#include "shell/temporary_retrieved_images.h"
 #include "utility_ui/control_position_manager.h"
 
 class CBackgroundImageDownloader;
@@ -56,6 +56,7 @@ public:
     void DeleteTemporaryImages() override;
     void TakeImages(CKoDicomImageWrapperList& images) override;
     void AddTemporaryRetrievedImage(const char* sopInstanceUid) override;
+    void KeepTemporaryRetrievedImage(const char* sopInstanceUid) override;
     void Minimize() override { ShowWindow(SW_MINIMIZE); }
 
     // Whether the page's subsystem is in the program.
@@ -92,7 +93,7 @@ private:
     std::vector<CString> m_captureStorageServers;
     std::unique_ptr<CKoDicomImageWrapperList> m_images;
     std::unique_ptr<CBackgroundImageDownloader> m_downloader;
-    std::set<std::string> m_temporaryRetrieved;
+    CTemporaryRetrievedImages m_temporaryRetrieved;
     COCTRLPColorStatic m_statusArea;
     COCTRLPColorStatic m_forwardingStatus;
     CButton m_pageArea;
