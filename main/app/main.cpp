@@ -2,7 +2,8 @@
 // install function (so each install point holds its implementation), then
 // step 0 (a private temporary folder, the data root, the shipped files),
 // then the start-up sequence with the main dialog. Exit code 0 after the
-// main dialog or a hand-over to a running instance, 1 when start-up ended.
+// main dialog or a hand-over to a running instance, 1 when start-up ended,
+// 2 when a command could not be handed over to the running instance.
 #include <cstdio>
 
 #include "install_program_parts.h"

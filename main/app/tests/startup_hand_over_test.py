@@ -6,8 +6,9 @@ rebuild it. While that question is open a second start hands over PFL; it
 returns at once, and nothing runs until the question is answered with its
 default (No: the database stays off-line and the file is left as it was).
 Then the held PFL runs and its result file says that the database is
-off-line, which an answer of no images could not be told from. A PFL handed
-over once the program runs gets the same answer.
+off-line, which an answer of no images could not be told from, with a
+reason of its own (not an earlier failure's). A PFL handed over once the
+program runs gets the same answer.
 
   startup_hand_over_test.py <QuillmossKRM> <source root>
 
@@ -24,7 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import smoke_test  # noqa: E402  (the program and display helpers)
 
 fail = smoke_test.fail
-OFFLINE = "ERROR(DATABASE OFF-LINE);"
+# The reason is the answer's own, never the text of an earlier failure.
+OFFLINE = "ERROR(DATABASE OFF-LINE);The image database is off-line\n"
 
 
 def hand_over_pfl(program, env, result, event):
@@ -79,7 +81,7 @@ def main():
         run.key("Return")  # the default: No, stay off-line
         run.wait_window("^RIZadiriv")
         answer = wait_answer(result)
-        if not answer.startswith(OFFLINE):
+        if answer != OFFLINE:
             fail("the held PFL answered %r" % answer)
         with open(record, "rb") as f:
             if f.read() != damaged:
@@ -88,7 +90,7 @@ def main():
         # Once running, a handed-over command runs at once and says the same.
         hand_over_pfl(program, env, result, "QMRunningHandOver")
         answer = wait_answer(result)
-        if not answer.startswith(OFFLINE):
+        if answer != OFFLINE:
             fail("the PFL of the running program answered %r" % answer)
         code = run.close_with_escape(run.wait_window("^RIZadiriv"))
         if code != 0:

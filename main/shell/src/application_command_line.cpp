@@ -26,6 +26,7 @@
 #include "dicom_adapters/modality_tables.h"
 #include "dicom_adapters/patient_codes.h"
 #include "shell/command_line_dicom_query.h"
+#include "shell/command_line_log.h"
 #include "shell/import_export_services.h"
 #include "shell/ixdll_manager.h"
 #include "shell/main_dialog.h"
@@ -47,6 +48,9 @@ constexpr const char* kInvalidParameter = "Invalid parameter specified";
 constexpr const char* kInvalidPatient = "Invalid patient data specified";
 constexpr const char* kMustLogIn = "User must log in";
 constexpr const char* kCancelled = "The user cancelled the operation";
+constexpr const char* kBridgedCaptureEvent = "KRMBridgedCaptureEvent";
+
+CString BridgedCaptureResultFile() { return OSPGetTempFolder() + "/BridgedCapture.TXT"; }
 
 struct SwitchRow {
     std::vector<const char*> names;
@@ -99,15 +103,24 @@ CString FirstLetterSex(CString sex, bool allowOther) {
 }
 
 // Where a refused command would have answered: the result target named in
-// its value, so that a caller waiting on the event is told why.
+// its value, so that a caller waiting on the event is told why. A bridged
+// capture without an event or a result file answers where it would have.
 bool ResultTargetOf(const CString& name, const CString& value, CString& eventName, CString& resultFile) {
     CStringArray fields;
-    if (Is(name, "CONVERT")) {
+    if (Is(name, "BRIDGEDCAPTURE")) {
+        SplitCommandFields(value, ";", fields, TRUE);
+        eventName = ApplicationCommandLineField(fields, 1);
+        resultFile = ApplicationCommandLineField(fields, 2);
+        if (eventName.IsEmpty())
+            eventName = kBridgedCaptureEvent;
+        if (resultFile.IsEmpty())
+            resultFile = BridgedCaptureResultFile();
+    } else if (Is(name, "CONVERT")) {
         SplitCommandFields(value, ";", fields, TRUE);
         eventName = ApplicationCommandLineField(fields, 3);
         resultFile = ApplicationCommandLineField(fields, 2);
     } else if (Is(name, "PFL") || Is(name, "PATIENTFILELIST") || Is(name, "E") || Is(name, "T") ||
-               Is(name, "BRIDGEDCAPTURE") || Is(name, "BATCHCOMMANDS")) {
+               Is(name, "BATCHCOMMANDS")) {
         SplitCommandFields(value, ";", fields, TRUE);
         eventName = ApplicationCommandLineField(fields, 1);
         resultFile = ApplicationCommandLineField(fields, 2);
@@ -119,6 +132,19 @@ bool ResultTargetOf(const CString& name, const CString& value, CString& eventNam
         return false;
     }
     return !eventName.IsEmpty() && !resultFile.IsEmpty();
+}
+
+// A caller's value copied into a record field, cut to what the field holds;
+// the cut is logged, since the answer cannot show it.
+template <size_t N>
+void SetLoggedField(char (&field)[N], const CString& text, const char* what, const char* use) {
+    KRMSetFieldText(field, text);
+    if (static_cast<size_t>(text.GetLength()) <= N - 1)
+        return;
+    CString note;
+    note.Format(OSPTranslateFormat("The %s of %d characters was cut to %d characters for %s: \"%s\""), what,
+                text.GetLength(), static_cast<int>(N - 1), use, text.GetString());
+    LogCommandLineNote(note);
 }
 
 bool FileExists(const char* path) {
@@ -204,6 +230,15 @@ BOOL CApplicationCommandLine::RunHeldCommands() {
         if (!Dispatch(name, value))
             return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CApplicationCommandLine::RefuseCommand(const char* name, const char* value, const char* reason) {
+    CString eventName, resultFile;
+    if (!ResultTargetOf(CString(name ? name : ""), CString(value ? value : ""), eventName, resultFile))
+        return FALSE;
+    m_result.SetTarget(eventName, resultFile);
+    m_result.WriteResult(reason);
     return TRUE;
 }
 
@@ -348,16 +383,17 @@ CString CApplicationCommandLine::GetOtherPatientId() const {
 
 _KRMImageEntry CApplicationCommandLine::BuildPatientTemplate() const {
     _KRMImageEntry entry{};
-    KRMSetFieldText(entry.patientId, GetPatientId());
+    const char* use = "the image database's query";
+    SetLoggedField(entry.patientId, GetPatientId(), "patient ID", use);
     // Without either name the name does not restrict the query: "^" would
     // match no stored name.
     if (!m_lastName.IsEmpty() || !m_firstName.IsEmpty()) {
         CString name;
         name.Format("%s^%s", static_cast<const char*>(m_lastName), static_cast<const char*>(m_firstName));
-        KRMSetFieldText(entry.patientName, name);
+        SetLoggedField(entry.patientName, name, "patient's name", use);
     }
-    KRMSetFieldText(entry.patientSex, m_sex);
-    KRMSetFieldText(entry.speciesDescription, m_species);
+    SetLoggedField(entry.patientSex, m_sex, "patient's sex", use);
+    SetLoggedField(entry.speciesDescription, m_species, "species", use);
     entry.patientBirthDate = m_birthDate;
     return entry;
 }
@@ -409,13 +445,14 @@ BOOL CApplicationCommandLine::ApplyProgressionToPage(UINT pageId) {
 
 BOOL CApplicationCommandLine::AddPatientToDatabase() {
     _KRMPatientEntry entry{};
-    KRMSetFieldText(entry.patientId, GetPatientId());
+    const char* use = "the patients database";
+    SetLoggedField(entry.patientId, GetPatientId(), "patient ID", use);
     CString name;
     name.Format("%s^%s", static_cast<const char*>(m_lastName), static_cast<const char*>(m_firstName));
-    KRMSetFieldText(entry.patientName, name);
+    SetLoggedField(entry.patientName, name, "patient's name", use);
     entry.birthDate = m_birthDate;
-    KRMSetFieldText(entry.otherPatientIds, GetOtherPatientId());
-    KRMSetFieldText(entry.sex, m_sex);
+    SetLoggedField(entry.otherPatientIds, GetOtherPatientId(), "other patient ID", use);
+    SetLoggedField(entry.sex, m_sex, "patient's sex", use);
     const DicomCodeEntry* species = FindSpeciesEntryByDescription(m_species);
     const DicomCodeEntry* breed = FindBreedEntryByDescription(m_breed);
     KRMSetFieldText(entry.speciesDescription, species ? species->code : "");
@@ -429,13 +466,14 @@ BOOL CApplicationCommandLine::RunDatabaseAnswer(const CStringArray& fields, int 
     const CString eventName = ApplicationCommandLineField(fields, 1);
     const CString resultFile = ApplicationCommandLineField(fields, 2);
     m_result.SetTarget(eventName, resultFile);
-    if (specification.IsEmpty() || eventName.IsEmpty() || resultFile.IsEmpty()) {
+    if (eventName.IsEmpty() || resultFile.IsEmpty()) {
         m_result.Signal();
         return FALSE;
     }
     // A specification without patient data would query with an empty
-    // template and list every patient's images.
-    if (!ParsePatient(specification)) {
+    // template and list every patient's images; an empty one is refused in
+    // the file as well, so that the caller is told why nothing came.
+    if (specification.IsEmpty() || !ParsePatient(specification)) {
         m_result.WriteResult(OSPTranslate(kInvalidPatient));
         return FALSE;
     }
@@ -461,10 +499,10 @@ BOOL CApplicationCommandLine::RunBridgedCapture(const CString& value) {
     const CString progression = ApplicationCommandLineField(fields, 3);
     const CString keep = ApplicationCommandLineField(fields, 4);
     if (resultFile.IsEmpty())
-        resultFile = OSPGetTempFolder() + "/BridgedCapture.TXT";
+        resultFile = BridgedCaptureResultFile();
     std::remove(resultFile);
     if (eventName.IsEmpty())
-        eventName = "KRMBridgedCaptureEvent";
+        eventName = kBridgedCaptureEvent;
     m_keepWindow = keep.CompareNoCase("TRUE") == 0 || keep.CompareNoCase("T") == 0;
     m_result.SetTarget(eventName, resultFile);
     if (specification.IsEmpty()) {
@@ -719,11 +757,7 @@ BOOL CApplicationCommandLine::Dispatch(const char* commandName, const char* comm
     // The hand-over arrives inside the sign-in loop too: nobody may drive
     // the program before a user has signed in.
     if (theConfiguration.m_requireLogin && !theUsers.HasCurrentUser()) {
-        CString eventName, resultFile;
-        if (ResultTargetOf(name, value, eventName, resultFile)) {
-            m_result.SetTarget(eventName, resultFile);
-            m_result.WriteResult(OSPTranslate(kMustLogIn));
-        }
+        RefuseCommand(name, value, OSPTranslate(kMustLogIn));
         return FALSE;
     }
     m_patientPending = FALSE;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/ole_date_time.h"
 #include "platform/sync.h"
@@ -50,10 +51,19 @@ FILE* CCommandResultChannel::BeginAnswer(const _KRMImageEntry& patient, CKRMImag
         return nullptr;
     }
     // An answer that could not be computed says so: an empty file means "no
-    // images", which an off-line database must not be taken for.
+    // images", which an off-line database must not be taken for. The reason
+    // given is this answer's own: the last error may still hold the text of
+    // any earlier failure, so it is cleared first.
+    OSPLastError.Empty();
     const BOOL online = m_database.IsOpen();
-    if (!online || !m_database.QueryImage(&patient, nullptr, &entries, TRUE, nullptr, nullptr)) {
+    // A database without any entry answers its queries with FALSE: that is
+    // no images, not a failure.
+    const BOOL answered = online && (m_database.QueryImage(&patient, nullptr, &entries, TRUE, nullptr, nullptr) ||
+                                     (OSPLastError.IsEmpty() && m_database.GetNumberOfRecords() == 0));
+    if (!answered) {
         CString reason = OSPLastError;
+        if (reason.IsEmpty())
+            reason = OSPTranslate(online ? "The image database could not be searched" : "The image database is off-line");
         reason.Replace('\r', ' ');
         reason.Replace('\n', ' ');
         CString line;
@@ -64,6 +74,11 @@ FILE* CCommandResultChannel::BeginAnswer(const _KRMImageEntry& patient, CKRMImag
         status.EndLevel(level);
         return nullptr;
     }
+    // An entry whose file is gone names no image the caller could open or
+    // count: every answer leaves it out alike.
+    std::erase_if(entries, [this](const _KRMImageEntry& entry) {
+        return !OSPFileExists(BuildImageFilePath(m_database.GetLocalImages(), entry));
+    });
     m_statusLevel = level;
     return file;
 }
@@ -104,9 +119,6 @@ void CCommandResultChannel::WritePatientFileList(const _KRMImageEntry& patient, 
             RemoveOlderThanDays(entries, static_cast<double>(days));
     }
     for (const _KRMImageEntry& entry : entries) {
-        // An entry whose file is gone names no image the caller could open.
-        if (!OSPFileExists(BuildImageFilePath(m_database.GetLocalImages(), entry)))
-            continue;
         const CString line = FormatImageLine(entry);
         std::fwrite(static_cast<const char*>(line), 1, static_cast<size_t>(line.GetLength()), file);
     }

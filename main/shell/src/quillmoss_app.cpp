@@ -215,6 +215,8 @@ BOOL CQuillmossKRMApp::PreTranslateMessage(MSG* message)
 
 int CQuillmossKRMApp::GetExitCode() const
 {
+    if (m_outcome == Outcome::HandOverIncomplete)
+        return kHandOverIncompleteExitCode;
     return m_outcome == Outcome::MainDialogClosed || m_outcome == Outcome::HandedOver ? 0 : 1;
 }
 
@@ -373,12 +375,13 @@ BOOL CQuillmossKRMApp::RunSequence(qm::shell::CStartupTimingLog& log)
          }},
         {4, "First instance check",
          [this] {
-             if (CheckFirstInstance(m_guard, theCommandLine)) {
+             const int first = CheckFirstInstance(m_guard, theCommandLine);
+             if (first == 1) {
                  m_startupCommands = std::make_unique<CStartupCommandWindow>(theCommandLine);
                  m_startupCommands->Install(m_guard);
                  return TRUE;
              }
-             m_outcome = Outcome::HandedOver;
+             m_outcome = first == 0 ? Outcome::HandedOver : Outcome::HandOverIncomplete;
              return FALSE;
          }},
         {5, "Registry access and general initialization",

@@ -116,16 +116,32 @@ TEST_F(HandOverTest, BridgedCaptureRunsInTheFirstAndTheSecondExitsZero)
                                                ";Intraoral;T|minimized=0|ShowPage 132 capture"}));
 }
 
-TEST_F(HandOverTest, LongTextsArriveCutAndMinimizeSwitchDoesNotActivate)
+// Texts that fill the record arrive whole; a command one character longer
+// is not handed over cut (it could run with another patient or write
+// another file than its caller named): the second start refuses it, says so
+// and ends non-zero, and the commands around it still arrive.
+TEST_F(HandOverTest, TextsThatFillTheRecordArriveWholeAndLongerOnesAreRefused)
 {
-    qm::platform::ChildProcess second;
-    const std::string longName(40, 'N');
-    const std::string longValue(2000, 'v');
-    StartSecond(second, {"/h", "/" + longName, longValue, "/S", "JONES"});
-    EXPECT_EQ(ExitCodeOf(second), 0u);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"h||minimized=1|", std::string(31, 'N') + "|" +
-                                                                   std::string(1279, 'v') + "|minimized=1|",
-                                               "S|JONES|minimized=1|"}));
+    const std::string fullName(31, 'N'), fullValue(1279, 'v');
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> arrived;
+        DWORD exitCode;
+    } cases[] = {
+        {{"/h", "/" + fullName, fullValue, "/S", "JONES"},
+         {"h||minimized=1|", fullName + "|" + fullValue + "|minimized=1|", "S|JONES|minimized=1|"},
+         0},
+        {{"/h", "/S", fullValue + "v", "/S", "JONES"}, {"h||minimized=1|", "S|JONES|minimized=1|"}, 5},
+        {{"/h", "/" + fullName + "N", "x", "/S", "JONES"}, {"h||minimized=1|", "S|JONES|minimized=1|"}, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1]);
+        fs::remove(m_runtime.path() / "log");
+        qm::platform::ChildProcess second;
+        StartSecond(second, c.arguments);
+        EXPECT_EQ(ExitCodeOf(second), c.exitCode);
+        EXPECT_EQ(Log(), c.arrived);
+    }
 }
 
 TEST_F(HandOverTest, TwoSecondStartsTogetherDeliverTheirOwnRecordsUnmixed)

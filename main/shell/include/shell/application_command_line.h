@@ -52,6 +52,10 @@ public:
     // Runs the held commands in order and stops holding.
     BOOL RunHeldCommands();
     BOOL HasMinimizeSwitch() const;
+    // Answers a command that will not run with the reason, in the result
+    // file its value names (a bridged capture's defaults included) and with
+    // its event; FALSE when the command names no result target.
+    BOOL RefuseCommand(const char* name, const char* value, const char* reason);
     BOOL RunBatchFile(const char* path);
 
     // A bridged capture's end: writes text as its result, minimises the main

@@ -29,6 +29,7 @@ public:
     enum class Outcome {
         NotRun,
         HandedOver,        // another instance took the command line
+        HandOverIncomplete,  // another instance runs, but not every command reached it
         StoppedAtStartup,  // a step ended the start-up
         MainDialogClosed,  // the main dialog ran and was closed
     };
@@ -52,7 +53,10 @@ public:
     BOOL CheckFallbinFolder();
 
     Outcome GetOutcome() const { return m_outcome; }
-    // The exit code of the process: 0 after the main dialog or a hand-over.
+    // The exit code of the process: 0 after the main dialog or a hand-over,
+    // kHandOverIncompleteExitCode when a command could not be handed over,
+    // 1 when start-up ended.
+    static constexpr int kHandOverIncompleteExitCode = 2;
     int GetExitCode() const;
     // The last step that ran (for tests and the log).
     int GetLastStep() const { return m_lastStep; }
