@@ -134,7 +134,7 @@ TEST(MoveRetrieve, UnrequestedImagesAreRefusedDuringTheMove)
         const bool moving = relay.WaitForCaller(std::chrono::seconds(30));
         // The move runs: its sub-operations wait at the relay. A stranger
         // calls as the server, from the server's address.
-        std::vector<std::string> argv{"storescu", "-v", "-aet", "QRSCP", "-aec", "QMTEST", "127.0.0.1",
+        std::vector<std::string> argv{"storescu", "-v", "--no-halt", "-aet", "QRSCP", "-aec", "QMTEST", "127.0.0.1",
                                       std::to_string(clientPort)};
         for (const fs::path& file : c.unrequested)
             argv.push_back(file.string());
@@ -193,7 +193,7 @@ TEST(MoveRetrieve, ImagesThatDidNotArriveAreNamed)
          0,
          unknown},
         {"an image the server cannot send", &archive, {{0x00080052, "STUDY"}, {0x0020000D, kStudy}}, 5, Uid(3, 1)},
-        {"images sent elsewhere", &misdirected, {{0x00080052, "STUDY"}, {0x0020000D, kStudy}}, 0, "5"},
+        {"images sent elsewhere", &misdirected, {{0x00080052, "STUDY"}, {0x0020000D, kStudy}}, 0, "5 images"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
