@@ -71,7 +71,10 @@ CString DescribeMissingImages(const Ko::Dicom::Dataset& identifier, const Ko::Di
         uid.Trim();
         received.insert(uid.GetString());
     }
-    CString text;
+    // Each line says what the user could not otherwise tell: the images
+    // named and missing; else the server's own failures; and images the
+    // server counts as sent that never came.
+    std::vector<CString> lines;
     if (const std::vector<std::string> uids = UidsOf(identifier, kShortfallSopInstanceUid);
         !!identifier && AsksForImages(identifier) && !uids.empty()) {
         const std::set<std::string> asked(uids.begin(), uids.end());
@@ -79,28 +82,36 @@ CString DescribeMissingImages(const Ko::Dicom::Dataset& identifier, const Ko::Di
         for (const std::string& uid : asked)
             if (!received.count(uid))
                 missing.push_back(uid);
-        if (!missing.empty())
-            text.Format(OSPTranslate("%d of the %d images asked for did not arrive: %s"), static_cast<int>(missing.size()),
+        if (!missing.empty()) {
+            CString line;
+            line.Format(OSPTranslate("%d of the %d images asked for did not arrive: %s"), static_cast<int>(missing.size()),
                         static_cast<int>(asked.size()), ListedUids(missing).GetString());
-        return text;
+            lines.push_back(line);
+        }
     }
-    const int64_t failed = SubOperationCount(finalResponse, kShortfallFailedSubOperations);
-    if (failed > 0) {
+    if (const int64_t failed = SubOperationCount(finalResponse, kShortfallFailedSubOperations); failed > 0 && lines.empty()) {
         const std::vector<std::string> uids = UidsOf(finalResponse, kShortfallFailedSopInstanceUids);
+        CString line;
         if (uids.empty())
-            text.Format(OSPTranslate("The server could not send %d of the images."), static_cast<int>(failed));
+            line.Format(OSPTranslate("The server could not send %d of the images."), static_cast<int>(failed));
         else
-            text.Format(OSPTranslate("The server could not send %d of the images: %s"), static_cast<int>(failed),
+            line.Format(OSPTranslate("The server could not send %d of the images: %s"), static_cast<int>(failed),
                         ListedUids(uids).GetString());
+        lines.push_back(line);
     }
-    const int64_t sent = SubOperationCount(finalResponse, kShortfallCompletedSubOperations) + SubOperationCount(finalResponse, kShortfallWarningSubOperations);
+    const int64_t sent = SubOperationCount(finalResponse, kShortfallCompletedSubOperations) +
+                         SubOperationCount(finalResponse, kShortfallWarningSubOperations);
     if (sent > static_cast<int64_t>(received.size())) {
-        CString shortfall;
-        shortfall.Format(OSPTranslate("The server reports %d images sent, but %d arrived."), static_cast<int>(sent),
-                         static_cast<int>(received.size()));
+        CString line;
+        line.Format(OSPTranslate("The server reports %d images sent, but %d arrived."), static_cast<int>(sent),
+                    static_cast<int>(received.size()));
+        lines.push_back(line);
+    }
+    CString text;
+    for (const CString& line : lines) {
         if (!text.IsEmpty())
             text += "\n";
-        text += shortfall;
+        text += line;
     }
     return text;
 }
