@@ -13,7 +13,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_client/service_run.h"
 #include "dicom_client/service_runners.h"
-#include "gated_relay.h"
+#include "testsupport/gated_relay.h"
 #include "peer_support.h"
 #include "utility/last_error.h"
 
@@ -124,7 +124,7 @@ TEST(MoveRetrieve, UnrequestedImagesAreRefusedDuringTheMove)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         const int clientPort = qm::test::FreeLoopbackPort();
-        client_test::GatedRelay relay(clientPort);
+        qm::test::GatedRelay relay(clientPort);
         ASSERT_NE(relay.Port(), 0);
         // The archive reaches our AE title through the relay.
         Archive archive(server.files, {{"QMTEST", relay.Port()}});

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace client_test {
+namespace qm::test {
 
 class GatedRelay {
 public:
@@ -159,4 +159,4 @@ private:
     std::vector<std::thread> m_relays;
 };
 
-}  // namespace client_test
+}  // namespace qm::test
