@@ -26,7 +26,7 @@ using client_test::MakeImage;
 using client_test::ServerAt;
 using Ko::Dicom::Dataset;
 
-const std::string kRoot = "1.2.826.0.1.3680043.10.1234.61.";
+const std::string kRoot = "1.2.826.0.1.3680043.10.1234.62.";
 const std::string kStudy = kRoot + "1";
 const ImageParts kForged{"9\\9\\9\\9"};
 
@@ -164,7 +164,7 @@ TEST(MoveRetrieve, ImagesThatDidNotArriveAreNamed)
     // server cannot send it.
     std::vector<fs::path> files = server.files;
     files.push_back(MakeImage(server.folder.path(), "DOE^JOHN", kStudy, 3, 1, {},
-                              ImageParts{"1\\2\\3\\4", "1.2.826.0.1.3680043.10.1234.61.99"}));
+                              ImageParts{"1\\2\\3\\4", "1.2.826.0.1.3680043.10.1234.62.99"}));
     const int clientPort = qm::test::FreeLoopbackPort();
     qm::test::TempFolder elsewhere{"qm-move-elsewhere"};
     int storescpPort = 0;
