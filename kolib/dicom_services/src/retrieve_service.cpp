@@ -29,6 +29,8 @@ constexpr std::uint32_t kRetrieveMatchCount = 0x00000850;
 constexpr std::uint32_t kRetrieveLevel = 0x00080052;
 constexpr std::uint16_t kRetrieveCommandStore = 0x0001;
 constexpr std::uint16_t kRetrieveRefused = 0xA700;
+// "Refused: Not Authorized": the instance is not one the move asked for.
+constexpr std::uint16_t kRetrieveNotRequested = 0x0124;
 constexpr HRESULT kInternalError = 2;
 // DICOM error 17, "Invalid message" (a C-STORE without its data set).
 constexpr HRESULT kRetrieveNoDataSet = 17;
@@ -266,12 +268,15 @@ HRESULT Retrieve::SendRetrieve(Ko::Dicom::IDataset* identifier)
         HRESULT result = PrepareSubOperations();
         if (FAILED(result))
             return result;
+        m_requested = RequestedInstances(*request.Get());
         m_listener->Admit(destination);
         result = SendMessage(*association, *request.Get());
         if (SUCCEEDED(result))
             result = QueueWork([this] { ReceiveMoveResponses(); });
-        if (FAILED(result))
+        if (FAILED(result)) {
             m_listener->Admit({});
+            m_requested = RequestedInstances();
+        }
         return result;
     });
 }
@@ -356,6 +361,10 @@ HRESULT Retrieve::ReceiveMove(MessagePtr& message, Outcome& outcome)
             ReportError(nullptr, item->error.Get());
             continue;
         }
+        if (GetCommandField(*item->message.Get()) == kRetrieveCommandStore && !m_requested.Includes(*item->message.Get())) {
+            RefuseUnrequested(*item);
+            continue;
+        }
         message = item->message;
         if (GetCommandField(*message.Get()) == kRetrieveCommandStore) {
             item->answer->Give(Deliver(*message.Get()));
@@ -370,10 +379,21 @@ HRESULT Retrieve::ReceiveMove(MessagePtr& message, Outcome& outcome)
         if (result == S_OK && ClassifyStatus(status) == StatusClass::Pending)
             continue;
         m_listener->Admit({});
+        m_requested = RequestedInstances();
         Finish(*message.Get());
         outcome = result == S_OK ? Outcome::Final : Outcome::FailureStatus;
         return result == S_OK ? S_OK : E_FAIL;
     }
+}
+
+void Retrieve::RefuseUnrequested(RetrieveItem& item)
+{
+    item.answer->Give(kRetrieveNotRequested);
+    // A refusal ends nothing: the retrieve's own error stays as it was.
+    const KeptError kept;
+    Ko::Handle<Ko::IError> error;
+    Vu::SetErrorEx(kRetrieveNotRequested, Ko::ErrorCategoryDimse, nullptr, error.ReleaseAndGetAddressOf());
+    ReportError(static_cast<Ko::Dicom::IDataset*>(item.message.Get()), error.Get());
 }
 
 HRESULT Retrieve::Receive(MessagePtr& message, Outcome& outcome)

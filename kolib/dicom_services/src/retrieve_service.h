@@ -18,6 +18,7 @@
 #include "delegate_array.h"
 #include "kocore/object.h"
 #include "move_listener.h"
+#include "requested_instances.h"
 #include "service_base.h"
 #include "service_messages.h"
 
@@ -58,6 +59,9 @@ private:
     // Hands an instance to the writer (when one is set) and gives the status
     // to answer the peer with.
     std::uint16_t Deliver(Vu::Dicom::Dataset& message);
+    // Answers a C-STORE the current C-MOVE did not ask for as unauthorised
+    // and reports it; nothing of it is written.
+    void RefuseUnrequested(RetrieveItem& item);
     // Adds the match count to a final response.
     void Finish(Vu::Dicom::Dataset& response);
     HRESULT PrepareSubOperations();
@@ -77,6 +81,8 @@ private:
     std::atomic<bool> m_completed{false};
     std::int32_t m_matches = 0;
     bool m_moving = false;
+    // What the current C-MOVE asked for; its listener takes nothing else.
+    RequestedInstances m_requested;
     HRESULT m_writeFailure = S_OK;
     bool m_emptyInstance = false;  // the last instance had no data set
     Vu::SinkList<Ko::Dicom::Services::IRetrieveEvents> m_sinks;

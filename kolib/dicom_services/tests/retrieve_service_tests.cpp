@@ -1,8 +1,9 @@
 // The retrieve service against dcmqrscp: C-GET gives getscu's instances and
 // C-MOVE through our listener gives movescu's; an unknown destination is
 // reported; while a C-MOVE runs the listener refuses storescu calling
-// another AE title, a stranger's storescu calling ours, and echoscu; an instance the writer cannot take is
-// answered as refused. The request builder's model and level rules.
+// another AE title, a stranger's storescu calling ours, and echoscu, and takes
+// only the instances the move asked for from a stranger calling as the server;
+// an instance the writer cannot take is answered as refused. The request builder's model and level rules.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -14,6 +15,7 @@
 
 #include "move_listener.h"
 #include "query_retrieve_peers.h"
+#include "testsupport/gated_relay.h"
 #include "retrieve_service.h"
 #include "association_data.h"
 #include "presentation_context.h"
@@ -378,6 +380,49 @@ TEST_F(RetrieveArchive, DuringAMoveOurListenerRefusesOthers)
     for (const auto& e : events->errors)
         refusals += e.second == std::pair<UINT, HRESULT>{Ko::ErrorCategoryDicom, 18};
     EXPECT_EQ(refusals, 4);
+    EXPECT_EQ(provider->accepted.load(), 2);
+}
+
+// Calling as the server from the server's address passes the screening, so
+// while the move runs only the instances it asked for are taken: the
+// archive's own sub-operations are held at a relay while a stranger sends,
+// as the server, an image of no study asked for and one of another study.
+TEST_F(RetrieveArchive, DuringAMoveOnlyTheRequestedInstancesAreTaken)
+{
+    const int heldPort = qm::test::FreeLoopbackPort();
+    qm::test::GatedRelay relay(heldPort);
+    ASSERT_NE(relay.Port(), 0);
+    Archive archive(*s_files, {{"KOHELD", relay.Port()}});
+    ASSERT_TRUE(archive.Running());
+    Ko::Handle<Provider> provider = Adopted(new Provider(heldPort));
+    Ko::Dicom::Association association = AssociationTo(archive.Port(), "QRSCP", "KOHELD");
+    Ko::Handle<Ko::Dicom::Services::IDataWriter> writer;
+    ASSERT_EQ(Ko_CreateDicomDataWriter(nullptr, writer.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Handle<Events> events;
+    auto retrieve = NewRetrieve(association.Get(), StudyRootMove, provider.Get(), {StudyKeys(1)}, writer.Get(), events);
+    auto run = std::async(std::launch::async, [&] { return retrieve->Run(); });
+    const bool moving = relay.WaitForCaller(std::chrono::seconds(30));
+    qm::test::TempFolder strangers{"qm-retrieve-stranger"};
+    const fs::path strangerImage = MakeImage(strangers.path(), "Stranger^Sam", 9, 1, 99);
+    const auto stranger =
+        moving ? qm::test::RunCommand({"storescu", "-v", "--no-halt", "-aet", "QRSCP", "-aec", "KOHELD", "127.0.0.1",
+                                       std::to_string(heldPort), strangerImage.string(), (*s_files)[3].string()},
+                                      {}, std::chrono::seconds(30))
+               : qm::test::CommandResult{};
+    relay.Open();
+    ASSERT_TRUE(moving) << archive.Output();
+    EXPECT_EQ(run.get(), S_OK) << assoc_test::RecordedMessage();
+    EXPECT_EQ(retrieve->GetState(), Ko::JobCompleted);
+    EXPECT_EQ(WrittenInstances(writer.Get()), DcmtkInstances({"getscu"}, 1));
+    EXPECT_EQ(events->finalCount, 3);
+    // Both were answered as refused and reported with the status they got.
+    EXPECT_NE(stranger.output.find("0x124"), std::string::npos) << stranger.output;
+    EXPECT_EQ(stranger.output.find("Store Response (Success)"), std::string::npos) << stranger.output;
+    int refused = 0;
+    for (const auto& e : events->errors)
+        refused += e.second == std::pair<UINT, HRESULT>{Ko::ErrorCategoryDimse, 0x0124};
+    EXPECT_EQ(refused, 2);
+    // The stranger and the archive each had their association.
     EXPECT_EQ(provider->accepted.load(), 2);
 }
 

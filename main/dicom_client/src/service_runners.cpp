@@ -1,6 +1,7 @@
 #include "dicom_client/service_runners.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "Ko/ClientString.h"
 #include "Ko/DicomCommitmentPrint.h"
@@ -18,6 +19,7 @@
 #include "dicom_client/object_block.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_run.h"
+#include "retrieve_shortfall.h"
 #include "runner_frame.h"
 
 namespace {
@@ -67,6 +69,13 @@ public:
     void OnRetrieveError(Services::IRetrieve*, Ko::Dicom::IDataset* message, Ko::IError*) override { Record(message); }
 
     int Status() const { return m_status.load(); }
+    // The final response with the server's sub-operation counts; empty
+    // until one has come.
+    Dataset Final() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_final;
+    }
 
 private:
     void Record(Ko::Dicom::IDataset* message)
@@ -77,11 +86,16 @@ private:
         const int64_t command = GetDicomInt64(d, 0x00000100);
         const Ko::Dicom::Element status = d.GetElement(0x00000900);
         int64_t value = 0;
-        if ((command & 0x8000) && !!status && status.TryGetInt64(0, value) && value != 0xFF00 && value != 0xFF01)
+        if ((command & 0x8000) && !!status && status.TryGetInt64(0, value) && value != 0xFF00 && value != 0xFF01) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_final = d;
             m_status = static_cast<int>(value & 0xFFFF);
+        }
     }
 
     std::atomic<int> m_status{-1};
+    mutable std::mutex m_lock;
+    Dataset m_final{nullptr};
 };
 
 bool IsFailureStatus(int status)
@@ -198,6 +212,7 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
     const Ko::Error jobError = RunService(service.Get(), association.Get(), owner, flags);
     Dataset reply(nullptr);
     std::vector<Dataset> collected;
+    const size_t earlier = results ? results->size() : 0;
     if (body == Body::Echo || body == Body::Print)
         reply = output.Next();
     else if (results)
@@ -228,6 +243,18 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
             failed.GetOrCreate(0x00000900).SetInt64(0, status);
             CheckDimseResponseStatus(failed, jobError);
             return kServiceFailed;
+        }
+        // The images that came are kept; the answer says which did not.
+        if (state == Ko::JobCompleted && results) {
+            const std::vector<Dataset> arrived(results->begin() + static_cast<std::ptrdiff_t>(earlier), results->end());
+            const CString missing = DescribeMissingImages(request, static_cast<FinalStatusSink*>(finalStatus.Get())->Final(),
+                                                          arrived);
+            if (!missing.IsEmpty()) {
+                if (log)
+                    Logf(log, texts.error, missing);
+                OSPLastError = missing;
+                return kServiceFailed;
+            }
         }
     }
     return InterpretServiceResult(state, reply, jobError);

@@ -48,14 +48,21 @@ inline std::unique_ptr<qm::test::PeerProcess> StartScriptedPeer(const std::strin
     return peer;
 }
 
+// What an image may have besides its patient and place: its pixel bytes and
+// its SOP class.
+struct ImageParts {
+    std::string pixels = "1\\2\\3\\4";
+    std::string sopClass = "1.2.840.10008.5.1.4.1.1.7";
+};
+
 // One secondary capture image made by dump2dcm; extra holds further dump
 // lines ("(0008,0023) DA [20260105]\n").
 inline fs::path MakeImage(const fs::path& folder, const std::string& patient, const std::string& studyUid, int series,
-                          int number, const std::string& extra = {})
+                          int number, const std::string& extra = {}, const ImageParts& parts = {})
 {
     const std::string seriesUid = studyUid + "." + std::to_string(series);
     const std::string instanceUid = seriesUid + "." + std::to_string(number);
-    const std::string dump = "(0008,0005) CS [ISO_IR 100]\n(0008,0016) UI [1.2.840.10008.5.1.4.1.1.7]\n"
+    const std::string dump = "(0008,0005) CS [ISO_IR 100]\n(0008,0016) UI [" + parts.sopClass + "]\n"
                              "(0008,0018) UI [" + instanceUid + "]\n(0008,0020) DA [20260105]\n"
                              "(0008,0060) CS [OT]\n(0008,1030) LO [Study of " + patient + "]\n"
                              "(0010,0010) PN [" + patient + "]\n(0010,0020) LO [ID-" +
@@ -64,7 +71,7 @@ inline fs::path MakeImage(const fs::path& folder, const std::string& patient, co
                              std::to_string(series) + "]\n(0020,0013) IS [" + std::to_string(number) +
                              "]\n(0028,0002) US 1\n(0028,0004) CS [MONOCHROME2]\n(0028,0010) US 2\n"
                              "(0028,0011) US 2\n(0028,0100) US 8\n(0028,0101) US 8\n(0028,0102) US 7\n"
-                             "(0028,0103) US 0\n" + extra + "(7fe0,0010) OB 1\\2\\3\\4\n";
+                             "(0028,0103) US 0\n" + extra + "(7fe0,0010) OB " + parts.pixels + "\n";
     const std::string name = "i" + std::to_string(std::hash<std::string>{}(instanceUid));
     const fs::path file = folder / (name + ".dcm");
     const auto made = qm::test::DumpToDicom(dump, {"+te"}, file);

@@ -235,14 +235,15 @@ TEST(QueryRetrieveRunners, MoveListenerRefusesWhatIsNotOurs)
     server.m_clientPort = static_cast<uint32_t>(clientPort);
     server.m_options |= CKoDicomServerEntry::MoveOnly;
     std::vector<Dataset> results;
+    // The move asks for the study of the image the move source sends.
+    Images images({{"DOE^JOHN", 31}});
     auto run = std::async(std::launch::async, [&] {
         Dataset identifier;
         SetStudyLevelKeys(identifier, TRUE);
-        SetQueryKeyStudyInstanceUID(identifier, "1.2.3");
+        SetQueryKeyStudyInstanceUID(identifier, (kRoot + "31").c_str());
         return DicomRetrieveData(&server, identifier, results, nullptr, nullptr, 0);
     });
     ASSERT_TRUE(peer->Expect("request 0x0021", std::chrono::seconds(10)));
-    Images images({{"DOE^JOHN", 31}});
     const std::string file = images.files[0].string();
     // The move source calls as the server it is; a stranger who knows our
     // title and port, calling as itself, is refused like the rest.
