@@ -1,0 +1,226 @@
+// Named objects while another local user (uid 65534, through setpriv) made
+// an object first under every name the program used to give them: the
+// program's own objects still work, what they carry never reaches the other
+// user's object, and the other user's object is neither read nor written.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/shared_memory.h"
+#include "platform/sync.h"
+#include "platform/win_error.h"
+#include "testsupport/isolated_folders.h"
+
+namespace fs = std::filesystem;
+
+namespace foreign_named_objects_test {
+
+using qm::platform::SharedMemoryRegion;
+
+constexpr uid_t kOtherUser = 65534;
+constexpr size_t kForeignSize = 64;
+const char kForeignText[] = "FOREIGN OBJECT OF ANOTHER USER";
+
+// Why no second user can be had here, or empty when one can.
+std::string OtherUserMissing()
+{
+    if (geteuid() != 0)
+        return "the test does not run as root";
+    if (getpwuid(kOtherUser) == nullptr)
+        return "there is no user 65534";
+    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
+        return "setpriv is missing";
+    return {};
+}
+
+#define REQUIRE_OTHER_USER()                                                             \
+    do {                                                                                 \
+        const std::string missing = OtherUserMissing();                                  \
+        if (!missing.empty()) {                                                          \
+            const char* ci = std::getenv("CI");                                          \
+            if (ci && std::string(ci) == "true")                                         \
+                FAIL() << "no second user under CI: " << missing;                        \
+            GTEST_SKIP() << "no second user: " << missing;                               \
+        }                                                                                \
+    } while (0)
+
+// Runs a shell command as the other user; true when it ended with 0.
+bool RunAsOtherUser(const std::string& command)
+{
+    const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + command + "'";
+    return std::system(line.c_str()) == 0;
+}
+
+// The names the program gave its objects in /dev/shm before they were
+// private: "/qm-<uid>[-<hash of the runtime folder>]-<kind>-<name>". Test
+// names are letters and digits only, so the escaping is folding the case.
+std::string FormerObjectName(const char* kind, const std::string& name, bool perSession)
+{
+    std::string tag;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (perSession && runtime && *runtime) {
+        uint32_t hash = 2166136261u;
+        for (const char* p = runtime; *p; ++p)
+            hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+        char text[12];
+        std::snprintf(text, sizeof text, "-%08x", hash);
+        tag = text;
+    }
+    std::string lower;
+    for (char ch : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return "qm-" + std::to_string(getuid()) + tag + "-" + kind + "-" + lower;
+}
+
+// A file the other user made in /dev/shm, mode 0666, holding kForeignText.
+// The test keeps it open, as the other user would, to see afterwards what
+// was written into it.
+class ForeignObject {
+public:
+    explicit ForeignObject(const std::string& fileName, size_t size = kForeignSize) : m_path("/dev/shm/" + fileName)
+    {
+        ::unlink(m_path.c_str());
+        std::string content(kForeignText);
+        content.resize(size, '\0');
+        // Written with printf's octal escapes so that the content may hold NULs.
+        std::string escaped;
+        for (unsigned char ch : content) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", ch);
+            escaped += octal;
+        }
+        m_made = RunAsOtherUser("umask 0; printf \"" + escaped + "\" > " + m_path);
+        m_original = content;
+        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    }
+    ~ForeignObject()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        ::unlink(m_path.c_str());
+    }
+    ForeignObject(const ForeignObject&) = delete;
+    ForeignObject& operator=(const ForeignObject&) = delete;
+
+    bool Made() const
+    {
+        struct stat status {};
+        return m_made && m_fd >= 0 && ::fstat(m_fd, &status) == 0 && status.st_uid == kOtherUser &&
+               (status.st_mode & 0777) == 0666;
+    }
+    // What the object holds now, through the descriptor opened at the start.
+    std::string Content() const
+    {
+        std::string bytes(4096, '\0');
+        const ssize_t length = ::pread(m_fd, bytes.data(), bytes.size(), 0);
+        bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
+        return bytes;
+    }
+    const std::string& Original() const { return m_original; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_original;
+    bool m_made = false;
+    int m_fd = -1;
+};
+
+std::string UniqueName(const char* base) { return std::string(base) + std::to_string(getpid()); }
+
+class ForeignNamedObjects : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        // With and without a runtime folder: each gave other former names.
+        if (GetParam())
+            setenv("XDG_RUNTIME_DIR", m_runtime.path().c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        setenv("HOME", m_home.path().c_str(), 1);
+        chmod(m_runtime.path().c_str(), 0700);
+    }
+    qm::test::SavedEnvironment m_saved{"XDG_RUNTIME_DIR", "HOME", "QUILLMOSS_SHARE_WITH_GROUP"};
+    qm::test::TempFolder m_runtime{"qm-foreign-runtime"};
+    qm::test::TempFolder m_home{"qm-foreign-home"};
+};
+
+TEST_P(ForeignNamedObjects, SharedMemoryBlockStaysOwnAndPrivate)
+{
+    REQUIRE_OTHER_USER();
+    const std::string name = UniqueName("QMForeignBlock");
+    ForeignObject foreign(FormerObjectName("shm", name, true));
+    ASSERT_TRUE(foreign.Made());
+
+    SharedMemoryRegion creator;
+    ASSERT_TRUE(creator.Create(name.c_str(), 1312));
+    // A block of its own, new: not the other user's bytes.
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    ASSERT_EQ(creator.Size(), 1312u);
+    EXPECT_EQ(std::string(static_cast<const char*>(creator.Data())), "");
+    const char command[] = "PFL DOE^JOHN::QM-61;event;/tmp/answer.txt";
+    std::memcpy(creator.Data(), command, sizeof command);
+
+    SharedMemoryRegion opener;
+    ASSERT_TRUE(opener.Open(name.c_str()));
+    EXPECT_STREQ(static_cast<const char*>(opener.Data()), command);
+    opener.Close();
+    creator.Close();
+    EXPECT_EQ(foreign.Content(), foreign.Original());
+}
+
+TEST_P(ForeignNamedObjects, NamedMutexStaysOwn)
+{
+    REQUIRE_OTHER_USER();
+    const std::string name = UniqueName("QMForeignMutex");
+    ForeignObject foreign(FormerObjectName("mutex", name, true));
+    ASSERT_TRUE(foreign.Made());
+    ForeignObject foreignBlockMutex(FormerObjectName("mutex", name + "Mutex", true));
+    ASSERT_TRUE(foreignBlockMutex.Made());
+
+    qm::platform::NamedMutex mutex;
+    ASSERT_TRUE(mutex.Open(name.c_str()));
+    EXPECT_EQ(mutex.Wait(0), WAIT_OBJECT_0);
+    EXPECT_TRUE(mutex.Release());
+    mutex.Close();
+    EXPECT_EQ(foreign.Content(), foreign.Original());
+}
+
+// The events callers wait on keep their documented name, so the other
+// user's semaphore under it is refused: never signalled, never waited on.
+TEST_P(ForeignNamedObjects, EventOfAnotherUserIsRefused)
+{
+    REQUIRE_OTHER_USER();
+    const std::string name = UniqueName("QMForeignEvent");
+    // 32 zero bytes are a process-shared semaphore holding 0.
+    ForeignObject foreign("sem." + FormerObjectName("event", name, false), 32);
+    ASSERT_TRUE(foreign.Made());
+
+    HANDLE event = CreateEvent(nullptr, FALSE, FALSE, name.c_str());
+    const DWORD error = GetLastError();
+    if (event) {
+        SetEvent(event);
+        CloseHandle(event);
+    }
+    EXPECT_EQ(event, nullptr);
+    EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+    EXPECT_EQ(foreign.Content(), foreign.Original());
+}
+
+INSTANTIATE_TEST_SUITE_P(RuntimeFolder, ForeignNamedObjects, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "WithRuntimeFolder" : "WithoutRuntimeFolder";
+                         });
+
+}  // namespace foreign_named_objects_test
