@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/owned_object_file.h"
 #include "platform/shared_memory.h"
 
 namespace {
@@ -27,7 +30,9 @@ struct SyncObject {
     explicit SyncObject(Kind k) : kind(k) {}
     ~SyncObject()
     {
-        if (semaphore)
+        if (semaphore && mappedHere)
+            munmap(semaphore, sizeof(sem_t));
+        else if (semaphore)
             sem_close(semaphore);
     }
     SyncObject(const SyncObject&) = delete;
@@ -36,6 +41,7 @@ struct SyncObject {
     // Named events only: the state lives in the semaphore, shared with
     // other processes, not in signalled.
     sem_t* semaphore = nullptr;
+    bool mappedHere = false;  // an existing semaphore, mapped after its checks
     bool signalled = false;
     bool manualReset = true;  // threads stay signalled once they end
     // Threads only.
@@ -132,6 +138,32 @@ int NiceValueFor(int priority)
 
 namespace {
 
+// The semaphore file glibc keeps for a POSIX named semaphore "/<name>".
+constexpr const char* kSemaphoreFolder = "/dev/shm/sem.";
+
+// An existing named semaphore, opened through the checks every named object
+// gets and mapped as sem_open would; null with the last error set.
+sem_t* MapExistingSemaphore(const std::string& objectName)
+{
+    const std::string path = kSemaphoreFolder + objectName.substr(1);
+    const int fd = qm::platform::OpenOwnedObjectFile(path, false);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    void* view = MAP_FAILED;
+    if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) >= sizeof(sem_t))
+        view = mmap(nullptr, sizeof(sem_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    else
+        errno = EINVAL;  // too short to be a semaphore
+    const int error = errno;
+    close(fd);
+    if (view == MAP_FAILED) {
+        SetLastError(qm::platform::Win32ErrorFromErrno(error));
+        return nullptr;
+    }
+    return static_cast<sem_t*>(view);
+}
+
 HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
 {
     // A semaphore has no manual-reset form; nothing here needs one.
@@ -140,22 +172,29 @@ HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
         return nullptr;
     }
     // Outside programs wait on these (a bridge's result event): they are
-    // the user's, named without the session's tag.
-    const std::string objectName = qm::platform::SharedObjectName("event", name, false);
+    // the user's, named without the session's tag, where the caller made them.
+    const std::string objectName = qm::platform::SharedObjectName("event", name);
     DWORD status = ERROR_SUCCESS;
-    sem_t* semaphore = sem_open(objectName.c_str(), O_CREAT | O_EXCL, 0600, initialState ? 1u : 0u);
+    bool mapped = false;
+    // sem_open makes a new one whole before it appears under the name.
+    sem_t* semaphore =
+        sem_open(objectName.c_str(), O_CREAT | O_EXCL, qm::platform::OwnedObjectMode(), initialState ? 1u : 0u);
     if (semaphore == SEM_FAILED && errno == EEXIST) {
-        // As with a Windows event, an existing one keeps its state.
-        semaphore = sem_open(objectName.c_str(), 0);
+        // As with a Windows event, an existing one keeps its state; it is
+        // used only when it is the user's own and no one else may touch it.
+        semaphore = MapExistingSemaphore(objectName);
+        if (!semaphore)
+            return nullptr;
+        mapped = true;
         status = ERROR_ALREADY_EXISTS;
-    }
-    if (semaphore == SEM_FAILED) {
+    } else if (semaphore == SEM_FAILED) {
         SetLastError(qm::platform::Win32ErrorFromErrno(errno));
         return nullptr;
     }
     auto event = std::make_shared<SyncObject>(SyncObject::Kind::NamedEvent);
     event->manualReset = false;
     event->semaphore = semaphore;
+    event->mappedHere = mapped;
     Table& table = GetTable();
     std::lock_guard<std::mutex> guard(table.lock);
     HANDLE handle = AddLocked(table, std::move(event));
