@@ -30,10 +30,8 @@ struct SyncObject {
     explicit SyncObject(Kind k) : kind(k) {}
     ~SyncObject()
     {
-        if (semaphore && mappedHere)
+        if (semaphore)
             munmap(semaphore, sizeof(sem_t));
-        else if (semaphore)
-            sem_close(semaphore);
     }
     SyncObject(const SyncObject&) = delete;
     SyncObject& operator=(const SyncObject&) = delete;
@@ -41,7 +39,6 @@ struct SyncObject {
     // Named events only: the state lives in the semaphore, shared with
     // other processes, not in signalled.
     sem_t* semaphore = nullptr;
-    bool mappedHere = false;  // an existing semaphore, mapped after its checks
     bool signalled = false;
     bool manualReset = true;  // threads stay signalled once they end
     // Threads only.
@@ -138,30 +135,60 @@ int NiceValueFor(int priority)
 
 namespace {
 
-// The semaphore file glibc keeps for a POSIX named semaphore "/<name>".
-constexpr const char* kSemaphoreFolder = "/dev/shm/sem.";
+// The semaphore file glibc keeps for a POSIX named semaphore "/<name>",
+// where sem_open of a caller finds it.
+constexpr const char* kSemaphoreFilePrefix = "/dev/shm/sem.";
+
+sem_t* MapSemaphore(int fd)
+{
+    void* view = mmap(nullptr, sizeof(sem_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return view == MAP_FAILED ? nullptr : static_cast<sem_t*>(view);
+}
+
+// A new named semaphore, made whole in a file of its own first and then
+// linked under its name, which fails when the name exists (as sem_open
+// does, but with the object's mode whatever the creation mask). Null with
+// errno EEXIST when the name is taken.
+sem_t* CreateSemaphoreFile(const std::string& path, unsigned value)
+{
+    std::string scratch = path + ".XXXXXX";
+    const int fd = mkostemp(scratch.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    sem_t* semaphore = nullptr;
+    if (fchmod(fd, qm::platform::OwnedObjectMode()) == 0 && ftruncate(fd, sizeof(sem_t)) == 0)
+        semaphore = MapSemaphore(fd);
+    if (semaphore && sem_init(semaphore, 1, value) == 0 && link(scratch.c_str(), path.c_str()) == 0) {
+        unlink(scratch.c_str());
+        close(fd);
+        return semaphore;
+    }
+    const int error = errno;
+    if (semaphore)
+        munmap(semaphore, sizeof(sem_t));
+    unlink(scratch.c_str());
+    close(fd);
+    errno = error;
+    return nullptr;
+}
 
 // An existing named semaphore, opened through the checks every named object
 // gets and mapped as sem_open would; null with the last error set.
-sem_t* MapExistingSemaphore(const std::string& objectName)
+sem_t* MapExistingSemaphore(const std::string& path)
 {
-    const std::string path = kSemaphoreFolder + objectName.substr(1);
     const int fd = qm::platform::OpenOwnedObjectFile(path, false);
     if (fd < 0)
         return nullptr;
     struct stat status {};
-    void* view = MAP_FAILED;
+    sem_t* semaphore = nullptr;
+    errno = EINVAL;  // too short to be a semaphore
     if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) >= sizeof(sem_t))
-        view = mmap(nullptr, sizeof(sem_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    else
-        errno = EINVAL;  // too short to be a semaphore
+        semaphore = MapSemaphore(fd);
     const int error = errno;
     close(fd);
-    if (view == MAP_FAILED) {
+    if (!semaphore)
         SetLastError(qm::platform::Win32ErrorFromErrno(error));
-        return nullptr;
-    }
-    return static_cast<sem_t*>(view);
+    return semaphore;
 }
 
 HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
@@ -173,28 +200,32 @@ HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
     }
     // Outside programs wait on these (a bridge's result event): they are
     // the user's, named without the session's tag, where the caller made them.
-    const std::string objectName = qm::platform::SharedObjectName("event", name);
+    const std::string path = kSemaphoreFilePrefix + qm::platform::SharedObjectName("event", name).substr(1);
     DWORD status = ERROR_SUCCESS;
-    bool mapped = false;
-    // sem_open makes a new one whole before it appears under the name.
-    sem_t* semaphore =
-        sem_open(objectName.c_str(), O_CREAT | O_EXCL, qm::platform::OwnedObjectMode(), initialState ? 1u : 0u);
-    if (semaphore == SEM_FAILED && errno == EEXIST) {
+    sem_t* semaphore = nullptr;
+    for (int attempt = 0; attempt < 100 && !semaphore; ++attempt) {
+        semaphore = CreateSemaphoreFile(path, initialState ? 1u : 0u);
+        if (semaphore)
+            break;
+        if (errno != EEXIST) {
+            SetLastError(qm::platform::Win32ErrorFromErrno(errno));
+            return nullptr;
+        }
         // As with a Windows event, an existing one keeps its state; it is
         // used only when it is the user's own and no one else may touch it.
-        semaphore = MapExistingSemaphore(objectName);
-        if (!semaphore)
-            return nullptr;
-        mapped = true;
-        status = ERROR_ALREADY_EXISTS;
-    } else if (semaphore == SEM_FAILED) {
-        SetLastError(qm::platform::Win32ErrorFromErrno(errno));
+        semaphore = MapExistingSemaphore(path);
+        if (semaphore)
+            status = ERROR_ALREADY_EXISTS;
+        else if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            return nullptr;  // refused; gone since: make it again
+    }
+    if (!semaphore) {
+        SetLastError(ERROR_BUSY);
         return nullptr;
     }
     auto event = std::make_shared<SyncObject>(SyncObject::Kind::NamedEvent);
     event->manualReset = false;
     event->semaphore = semaphore;
-    event->mappedHere = mapped;
     Table& table = GetTable();
     std::lock_guard<std::mutex> guard(table.lock);
     HANDLE handle = AddLocked(table, std::move(event));

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <semaphore.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +217,133 @@ TEST_P(ForeignNamedObjects, EventOfAnotherUserIsRefused)
     EXPECT_EQ(event, nullptr);
     EXPECT_EQ(error, ERROR_ACCESS_DENIED);
     EXPECT_EQ(foreign.Content(), foreign.Original());
+}
+
+// The program's own objects: made by the user, readable and writable by
+// the user alone (and the group when the data is shared with it).
+TEST_P(ForeignNamedObjects, OwnObjectsAreTheUsersAlone)
+{
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared with the group" : "private");
+        if (shared)
+            setenv("QUILLMOSS_SHARE_WITH_GROUP", "1", 1);
+        else
+            unsetenv("QUILLMOSS_SHARE_WITH_GROUP");
+        const mode_t wanted = shared ? 0660 : 0600;
+        const std::string name = UniqueName("QMOwnObject");
+        SharedMemoryRegion block;
+        ASSERT_TRUE(block.Create(name.c_str(), 64));
+        qm::platform::NamedMutex mutex;
+        ASSERT_TRUE(mutex.Open(name.c_str()));
+        HANDLE event = CreateEvent(nullptr, FALSE, FALSE, name.c_str());
+        ASSERT_NE(event, nullptr);
+        const std::string files[] = {qm::platform::PrivateObjectPath("shm", name.c_str()),
+                                     qm::platform::PrivateObjectPath("mutex", name.c_str()),
+                                     "/dev/shm/sem." + qm::platform::SharedObjectName("event", name.c_str()).substr(1)};
+        for (const std::string& file : files) {
+            struct stat status {};
+            ASSERT_EQ(lstat(file.c_str(), &status), 0) << file;
+            EXPECT_TRUE(S_ISREG(status.st_mode)) << file;
+            EXPECT_EQ(status.st_uid, geteuid()) << file;
+            EXPECT_EQ(status.st_mode & 07777, wanted) << file;
+        }
+        struct stat folder {};
+        ASSERT_EQ(stat(fs::path(files[0]).parent_path().c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_uid, geteuid());
+        EXPECT_EQ(folder.st_mode & 077, 0u);
+        CloseHandle(event);
+        sem_unlink(qm::platform::SharedObjectName("event", name.c_str()).c_str());
+    }
+}
+
+// Whatever stands under an object's name without being the user's own,
+// private file is refused with a message naming it, and left as it is; a
+// leftover of the user's own is used again.
+TEST_P(ForeignNamedObjects, OnlyTheUsersOwnPrivateFileIsUsed)
+{
+    REQUIRE_OTHER_USER();
+    const std::string name = UniqueName("QMPlanted");
+    const std::string path = qm::platform::PrivateObjectPath("shm", name.c_str());
+    ASSERT_FALSE(path.empty());
+    struct Case {
+        const char* what;
+        bool refused;
+        void (*plant)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"another user's file", true, [](const std::string& path) { ASSERT_EQ(chown(path.c_str(), kOtherUser, kOtherUser), 0); }},
+        {"the user's file open to others", true, [](const std::string& path) { chmod(path.c_str(), 0666); }},
+        {"the user's file others may read", true, [](const std::string& path) { chmod(path.c_str(), 0644); }},
+        {"a link to the user's file", true, [](const std::string& path) {
+             fs::rename(path, path + ".target");
+             fs::create_symlink(path + ".target", path);
+         }},
+        {"the user's leftover", false, [](const std::string&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::string content(kForeignText);
+            content.resize(kForeignSize, '\0');
+            const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+            ::close(fd);
+        }
+        c.plant(path);
+        ::testing::internal::CaptureStderr();
+        SharedMemoryRegion block;
+        const bool attached = block.Create(name.c_str(), 1312);
+        const DWORD error = GetLastError();
+        const std::string message = ::testing::internal::GetCapturedStderr();
+        if (c.refused) {
+            EXPECT_FALSE(attached);
+            EXPECT_EQ(error, ERROR_ACCESS_DENIED);
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            SharedMemoryRegion opener;
+            EXPECT_FALSE(opener.Open(name.c_str()));
+            const std::string target = fs::is_symlink(path) ? path + ".target" : path;
+            EXPECT_EQ(fs::file_size(target), kForeignSize);
+        } else {
+            ASSERT_TRUE(attached);
+            EXPECT_EQ(block.Size(), 1312u);
+            EXPECT_EQ(static_cast<const char*>(block.Data())[0], '\0');  // starts again
+            EXPECT_EQ(message, "");
+        }
+        block.Close();
+        fs::remove(path);
+        fs::remove(path + ".target");
+    }
+}
+
+// The caller's own event is used as docs/command-line.md tells callers to
+// make it; one that others may use is refused like another user's.
+TEST_P(ForeignNamedObjects, CallersEventOnlyWhenPrivate)
+{
+    const std::string name = UniqueName("QMCallerEvent");
+    const std::string objectName = qm::platform::SharedObjectName("event", name.c_str());
+    for (const mode_t mode : {0600, 0666}) {
+        SCOPED_TRACE(mode);
+        sem_unlink(objectName.c_str());
+        const mode_t mask = umask(0);
+        sem_t* caller = sem_open(objectName.c_str(), O_CREAT | O_EXCL, mode, 0);
+        umask(mask);
+        ASSERT_NE(caller, SEM_FAILED);
+        HANDLE event = CreateEvent(nullptr, FALSE, FALSE, name.c_str());
+        if (mode == 0600) {
+            ASSERT_NE(event, nullptr);
+            EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+            EXPECT_TRUE(SetEvent(event));
+            EXPECT_EQ(sem_trywait(caller), 0);
+            CloseHandle(event);
+        } else {
+            EXPECT_EQ(event, nullptr);
+            EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+            EXPECT_NE(sem_trywait(caller), 0);
+        }
+        sem_close(caller);
+    }
+    sem_unlink(objectName.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(RuntimeFolder, ForeignNamedObjects, ::testing::Bool(),
