@@ -56,12 +56,16 @@ int OpenOwnedObjectFile(const std::string& path, bool create, bool* created)
         if (fd < 0) {
             if (errno == ENOENT && create)
                 continue;  // removed since: make it anew
-            if (errno == ELOOP) {
-                std::fprintf(stderr, "refused the named object %s: it is a symbolic link\n", path.c_str());
+            const int error = errno;
+            struct stat status {};
+            if (error == ELOOP || ((error == EACCES || error == EPERM) && ::lstat(path.c_str(), &status) == 0)) {
+                const std::string refusal = error == ELOOP ? "it is a symbolic link" : OwnedObjectRefusal(status);
+                std::fprintf(stderr, "refused the named object %s: %s\n", path.c_str(),
+                             refusal.empty() ? "it cannot be opened" : refusal.c_str());
                 SetLastError(ERROR_ACCESS_DENIED);
                 return -1;
             }
-            SetLastErrorFromErrno(errno);
+            SetLastErrorFromErrno(error);
             return -1;
         }
         struct stat status {};

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -39,12 +40,19 @@ bool IsOwnUnsharedFolder(const std::string& folder)
     return true;
 }
 
-// The folder made private when missing, then checked.
+// The folder made private when missing, then checked. One that is there
+// but not private is named: the program cannot hand anything over until it
+// is gone.
 std::string MadePrivate(const std::string& folder)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return std::string();
-    return IsPrivateFolder(folder) ? folder : std::string();
+    if (IsPrivateFolder(folder))
+        return folder;
+    const int error = errno;
+    std::fprintf(stderr, "refused the runtime folder %s: it is not the user's alone\n", folder.c_str());
+    errno = error;
+    return std::string();
 }
 
 std::string HostTag()

@@ -90,7 +90,10 @@ TEST_F(PrivateRuntimeFolderTest, FallbackOpenToOthersIsRefused)
     const std::string folder = qm::platform::PrivateRuntimeFolder();
     ASSERT_EQ(folder, CacheFallback());
     chmod(folder.c_str(), 0770);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(qm::platform::PrivateRuntimeFolder(), "");
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find(folder), std::string::npos) << message;
     EXPECT_EQ(ModeOf(folder), 0770u);
     fs::remove(folder);
     fs::create_directory_symlink(m_temp.path(), folder);
