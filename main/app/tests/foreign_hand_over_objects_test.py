@@ -4,7 +4,9 @@
 program gave its hand-over objects in /dev/shm: the shared block
 "QMKRMCommandLine" and its mutex, with and without the session's tag, each
 holding a command of that user's own, and the semaphore of an event that a
-second start names on its command line.
+second start names on its command line. Once with the session's runtime
+folder, once without one, while the other user also holds the folders the
+program once fell back on in the temporary folder.
 
 Every hand-over is still answered (the teeth summary, or the line of an
 answer that could not be computed, to the taken event's result file, the image list to a bridge's own event, which is signalled);
@@ -97,7 +99,10 @@ def record(name, parameters):
 
 
 def hand_over(program, env, *arguments):
-    handed = subprocess.run([program, *arguments], env=env, capture_output=True, timeout=60)
+    try:
+        handed = subprocess.run([program, *arguments], env=env, capture_output=True, timeout=30)
+    except subprocess.TimeoutExpired:
+        fail("the second start %s did not end: it found no running instance to hand over to" % (arguments,))
     if handed.returncode != 0:
         fail("the second start %s ended with %d: %s" % (arguments, handed.returncode,
                                                          handed.stderr.decode(errors="replace")))
@@ -114,20 +119,17 @@ def wait_answer(run, path, timeout=30):
     fail("no answer in %s within %d s; the program said:\n%s" % (path, timeout, run.log_tail()))
 
 
-def main():
-    program, source = sys.argv[1], sys.argv[2]
-    missing = missing_second_user()
-    for tool in ("Xvfb", "xdotool"):
-        if not missing and not shutil.which(tool):
-            missing = tool + " is missing"
-    if missing:
-        if os.environ.get("CI") == "true":
-            fail(missing)
-        print("SKIP: " + missing)
-        return smoke_test.SKIP
+def make_foreign_folder(path):
+    """A folder the other user makes first, open to all."""
+    made = subprocess.run(AS_OTHER_USER + [sys.executable, "-c", "import os, sys; os.umask(0); os.mkdir(sys.argv[1])",
+                                           path], capture_output=True, text=True)
+    if made.returncode != 0:
+        fail("user %d could not make %s: %s" % (OTHER_USER, path, made.stderr))
 
-    display = smoke_test.Display()
-    base = tempfile.mkdtemp(prefix="quillmoss-foreign-objects-")
+
+def hand_over_with_foreign_objects(program, source, display, base, with_runtime):
+    """One start of the program and two hand-overs, with the session's
+    runtime folder or without one."""
     foreign = []
     bridge = None
     run = None
@@ -136,18 +138,30 @@ def main():
         computer = glob.glob(os.path.join(root, "Configs", "*_Configuration.CFG"))[0]
         start_page_command_test.write_fields(source, "computer", computer, {"48": 1, "49": 1})
         env = smoke_test.environment_for(base, display, root)
-        suffix = "%d%d" % (os.getpid(), int(time.time()))
+        runtime = env["XDG_RUNTIME_DIR"]
+        if not with_runtime:
+            # The folders the program once fell back on in the temporary
+            # folder, the other user's first.
+            del env["XDG_RUNTIME_DIR"]
+            os.chmod(base, 0o711)  # the other user passes through to the temporary folder
+            os.chmod(env["TMPDIR"], 0o1777)
+            for name in ("quillmoss-%d" % os.getuid(), "QuillmossKRM-%d" % os.getuid()):
+                make_foreign_folder(os.path.join(env["TMPDIR"], name))
+            runtime = os.path.join(env["HOME"], ".cache", "quillmoss-runtime-" + os.uname().nodename)
+        suffix = "%d%d" % (os.getpid(), int(time.time() * 1000) % 1000000)
         taken_event = "QMTakenEvent" + suffix
         own_event = "QMOwnEvent" + suffix
         injected = os.path.join(base, "injected.txt")
         command = record("PFL", "INJECTED^BY NOBODY::666;QMInjected;%s;" % injected)
 
         # Before the program starts: the block and its mutex under every
-        # former name (with the session's tag and without), and the event.
-        for runtime in (env["XDG_RUNTIME_DIR"], None):
-            foreign.append(ForeignObject(former_name("shm", "QMKRMCommandLine", runtime), command))
-            foreign.append(ForeignObject(former_name("mutex", "QMKRMCommandLineMutex", runtime), b"\0" * 64))
-            foreign.append(ForeignObject(former_name("mutex", "QMKRMCommandLine.sender", runtime), b"\0" * 64))
+        # former name (with the session's tag when there is a session
+        # folder, and without), and the event.
+        tags = [env["XDG_RUNTIME_DIR"], None] if with_runtime else [None]
+        for tag in tags:
+            foreign.append(ForeignObject(former_name("shm", "QMKRMCommandLine", tag), command))
+            foreign.append(ForeignObject(former_name("mutex", "QMKRMCommandLineMutex", tag), b"\0" * 64))
+            foreign.append(ForeignObject(former_name("mutex", "QMKRMCommandLine.sender", tag), b"\0" * 64))
         # 32 zero bytes are a process-shared semaphore holding 0.
         event_file = ForeignObject("sem." + former_name("event", taken_event, None), b"\0" * 32)
         foreign.append(event_file)
@@ -173,7 +187,10 @@ def main():
             fail("the image list was not written before the signal")
 
         # Every file the program keeps in its runtime folder is its user's alone.
-        for entry in os.scandir(env["XDG_RUNTIME_DIR"]):
+        status = os.lstat(runtime)
+        if not stat.S_ISDIR(status.st_mode) or status.st_uid != os.geteuid() or status.st_mode & 0o077:
+            fail("the runtime folder %s is not the user's alone" % runtime)
+        for entry in os.scandir(runtime):
             status = entry.stat(follow_symlinks=False)
             if stat.S_ISREG(status.st_mode) and (status.st_uid != os.geteuid() or
                                                  stat.S_IMODE(status.st_mode) != 0o600):
@@ -200,8 +217,30 @@ def main():
             bridge.close()
         for item in foreign:
             item.close()
+
+
+def main():
+    program, source = sys.argv[1], sys.argv[2]
+    missing = missing_second_user()
+    for tool in ("Xvfb", "xdotool"):
+        if not missing and not shutil.which(tool):
+            missing = tool + " is missing"
+    if missing:
+        if os.environ.get("CI") == "true":
+            fail(missing)
+        print("SKIP: " + missing)
+        return smoke_test.SKIP
+
+    display = smoke_test.Display()
+    try:
+        for with_runtime in (True, False):
+            base = tempfile.mkdtemp(prefix="quillmoss-foreign-objects-")
+            try:
+                hand_over_with_foreign_objects(program, source, display, base, with_runtime)
+            finally:
+                shutil.rmtree(base, ignore_errors=True)
+    finally:
         display.close()
-        shutil.rmtree(base, ignore_errors=True)
     print("PASS")
     return 0
 
