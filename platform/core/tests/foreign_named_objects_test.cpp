@@ -22,6 +22,7 @@
 #include "platform/sync.h"
 #include "platform/win_error.h"
 #include "testsupport/isolated_folders.h"
+#include "testsupport/other_user.h"
 
 namespace fs = std::filesystem;
 
@@ -29,39 +30,11 @@ namespace foreign_named_objects_test {
 
 using qm::platform::SharedMemoryRegion;
 
-constexpr uid_t kOtherUser = 65534;
+using qm::test::kOtherUser;
 constexpr size_t kForeignSize = 64;
 const char kForeignText[] = "FOREIGN OBJECT OF ANOTHER USER";
 
-// Why no second user can be had here, or empty when one can.
-std::string OtherUserMissing()
-{
-    if (geteuid() != 0)
-        return "the test does not run as root";
-    if (getpwuid(kOtherUser) == nullptr)
-        return "there is no user 65534";
-    if (std::system("command -v setpriv >/dev/null 2>&1") != 0)
-        return "setpriv is missing";
-    return {};
-}
-
-#define REQUIRE_OTHER_USER()                                                             \
-    do {                                                                                 \
-        const std::string missing = OtherUserMissing();                                  \
-        if (!missing.empty()) {                                                          \
-            const char* ci = std::getenv("CI");                                          \
-            if (ci && std::string(ci) == "true")                                         \
-                FAIL() << "no second user under CI: " << missing;                        \
-            GTEST_SKIP() << "no second user: " << missing;                               \
-        }                                                                                \
-    } while (0)
-
-// Runs a shell command as the other user; true when it ended with 0.
-bool RunAsOtherUser(const std::string& command)
-{
-    const std::string line = "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + command + "'";
-    return std::system(line.c_str()) == 0;
-}
+#define REQUIRE_OTHER_USER() QM_REQUIRE_OTHER_USER()
 
 // The names the program gave its objects in /dev/shm before they were
 // private: "/qm-<uid>[-<hash of the runtime folder>]-<kind>-<name>". Test
@@ -85,57 +58,20 @@ std::string FormerObjectName(const char* kind, const std::string& name, bool per
 }
 
 // A file the other user made in /dev/shm, mode 0666, holding kForeignText.
-// The test keeps it open, as the other user would, to see afterwards what
-// was written into it.
-class ForeignObject {
+class ForeignObject : public qm::test::OtherUsersFile {
 public:
-    explicit ForeignObject(const std::string& fileName, size_t size = kForeignSize) : m_path("/dev/shm/" + fileName)
+    explicit ForeignObject(const std::string& fileName, size_t size = kForeignSize)
+        : OtherUsersFile("/dev/shm/" + fileName, Padded(size))
     {
-        ::unlink(m_path.c_str());
-        std::string content(kForeignText);
-        content.resize(size, '\0');
-        // Written with printf's octal escapes so that the content may hold NULs.
-        std::string escaped;
-        for (unsigned char ch : content) {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", ch);
-            escaped += octal;
-        }
-        m_made = RunAsOtherUser("umask 0; printf \"" + escaped + "\" > " + m_path);
-        m_original = content;
-        m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     }
-    ~ForeignObject()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        ::unlink(m_path.c_str());
-    }
-    ForeignObject(const ForeignObject&) = delete;
-    ForeignObject& operator=(const ForeignObject&) = delete;
-
-    bool Made() const
-    {
-        struct stat status {};
-        return m_made && m_fd >= 0 && ::fstat(m_fd, &status) == 0 && status.st_uid == kOtherUser &&
-               (status.st_mode & 0777) == 0666;
-    }
-    // What the object holds now, through the descriptor opened at the start.
-    std::string Content() const
-    {
-        std::string bytes(4096, '\0');
-        const ssize_t length = ::pread(m_fd, bytes.data(), bytes.size(), 0);
-        bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
-        return bytes;
-    }
-    const std::string& Original() const { return m_original; }
-    const std::string& Path() const { return m_path; }
 
 private:
-    std::string m_path;
-    std::string m_original;
-    bool m_made = false;
-    int m_fd = -1;
+    static std::string Padded(size_t size)
+    {
+        std::string content(kForeignText);
+        content.resize(size, '\0');
+        return content;
+    }
 };
 
 std::string UniqueName(const char* base) { return std::string(base) + std::to_string(getpid()); }
