@@ -10,23 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/known_folders.h"
+#include "platform/private_runtime_folder.h"
 
 namespace {
-
-// A folder that only its owner, this user, can reach: no symbolic link, no
-// access for group or others.
-bool IsPrivateFolder(const std::string& folder)
-{
-    struct stat info;
-    if (lstat(folder.c_str(), &info) != 0)
-        return false;
-    if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
-        errno = EACCES;
-        return false;
-    }
-    return true;
-}
 
 int OpenLockFile(const char* name, int flags)
 {
@@ -49,16 +35,7 @@ int OpenLockFile(const char* name, int flags)
 
 }  // namespace
 
-std::string COSPInstanceLock::LockFolder()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime))
-        return runtime;
-    std::string fallback = qm::platform::TempFolder() + "/quillmoss-" + std::to_string(geteuid());
-    if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST)
-        return std::string();
-    return IsPrivateFolder(fallback) ? fallback : std::string();
-}
+std::string COSPInstanceLock::LockFolder() { return qm::platform::PrivateRuntimeFolder(); }
 
 std::string COSPInstanceLock::LockPath(const char* name)
 {

@@ -42,7 +42,8 @@ protected:
         return code;
     }
 
-    qm::test::SavedEnvironment m_environment{"XDG_RUNTIME_DIR", "TMPDIR", "QM_INSTANCE_READY"};
+    qm::test::SavedEnvironment m_environment{"XDG_RUNTIME_DIR", "TMPDIR", "HOME", "XDG_CACHE_HOME",
+                                             "QM_INSTANCE_READY"};
     qm::test::TempFolder m_runtime{"qm-runtime"};
 };
 
@@ -88,11 +89,17 @@ TEST_F(InstanceLockTest, NamesCannotLeaveTheFolder)
 
 TEST_F(InstanceLockTest, ForeignOrOpenRuntimeFolderFallsBackToAPrivateOne)
 {
-    qm::test::TempFolder temp{"qm-tmp"};
-    setenv("TMPDIR", temp.path().c_str(), 1);
+    // The fallback lies in the user's cache folder, where no other user can
+    // make it first (platform/private_runtime_folder.h).
+    qm::test::TempFolder home{"qm-home"};
+    fs::permissions(home.path(), fs::perms::owner_all, fs::perm_options::replace);
+    setenv("HOME", home.path().c_str(), 1);
+    unsetenv("XDG_CACHE_HOME");
     fs::permissions(m_runtime.path(), fs::perms::owner_all | fs::perms::others_all, fs::perm_options::replace);
     std::string folder = COSPInstanceLock::LockFolder();
-    EXPECT_EQ(folder, (temp.path() / ("quillmoss-" + std::to_string(geteuid()))).string());
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(folder, (home.path() / ".cache" / ("quillmoss-runtime-" + std::string(host))).string());
     struct stat info;
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);

@@ -191,26 +191,14 @@ std::string PrivateObjectName(const char* kind)
 
 std::string MutexObjectName(std::string_view name)
 {
-    return qm::platform::SharedObjectName("mutex", std::string(name).c_str());
+    return qm::platform::PrivateObjectPath("mutex", std::string(name).c_str());
 }
 
 std::string FutexObjectName(std::string_view name)
 {
-    return qm::platform::SharedObjectName("shm", (kFutexPrefix + std::string(name)).c_str());
+    return qm::platform::PrivateObjectPath("shm", (kFutexPrefix + std::string(name)).c_str());
 }
 
-bool ObjectInUse(const std::string& objectName) noexcept
-{
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC, 0);
-    if (fd == -1)
-        return false;
-    // Every process that has it open holds a shared lock on it.
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    const bool inUse = fcntl(fd, F_OFD_SETLK, &lock) == -1;
-    close(fd);
-    return inUse;
-}
+bool ObjectInUse(const std::string& objectName) noexcept { return qm::platform::SharedObjectInUse(objectName); }
 
 }  // namespace Vu::Ipc

@@ -53,11 +53,11 @@ private:
 // The name of an unnamed object: unique to this process and call.
 std::string PrivateObjectName(const char* kind);
 
-// The region names of the two name spaces, so that a name held by one kind
+// The region files of the two name spaces, so that a name held by one kind
 // of object is refused to the other.
 std::string MutexObjectName(std::string_view name);
 std::string FutexObjectName(std::string_view name);
-// True while some process has the POSIX shared-memory object open.
+// True while some process has the region of that file attached.
 bool ObjectInUse(const std::string& objectName) noexcept;
 
 }  // namespace Vu::Ipc

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/owned_object_file.h"
+#include "platform/private_runtime_folder.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -57,24 +59,7 @@ bool Fail(int err)
 
 namespace qm::platform {
 
-// The user's runtime folder names the session whose objects these are, as
-// it does for the single-instance lock: processes started with another
-// runtime folder (a second desktop session, a test's private one) share
-// nothing by name with this one. Without a runtime folder, the user alone.
-static std::string RuntimeFolderTag()
-{
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || *runtime == 0)
-        return {};
-    uint32_t hash = 2166136261u;
-    for (const char* p = runtime; *p; ++p)
-        hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
-    char tag[12];
-    std::snprintf(tag, sizeof(tag), "-%08x", hash);
-    return tag;
-}
-
-std::string SharedObjectName(const char* kind, const char* name, bool perSession)
+static std::string EscapedObjectName(const char* name)
 {
     const char* text = name ? name : "";
     // One computer, one namespace: the session and global prefixes name the same object.
@@ -105,8 +90,33 @@ std::string SharedObjectName(const char* kind, const char* name, bool perSession
         std::snprintf(suffix, sizeof(suffix), "~%016llx", static_cast<unsigned long long>(hash));
         escaped = escaped.substr(0, kKeptOfLongName) + suffix;
     }
-    return "/qm-" + std::to_string(static_cast<unsigned long>(getuid())) + (perSession ? RuntimeFolderTag() : "") +
-           "-" + kind + "-" + escaped;
+    return escaped;
+}
+
+std::string SharedObjectName(const char* kind, const char* name)
+{
+    return "/qm-" + std::to_string(static_cast<unsigned long>(getuid())) + "-" + kind + "-" + EscapedObjectName(name);
+}
+
+std::string PrivateObjectPath(const char* kind, const char* name)
+{
+    const std::string folder = PrivateRuntimeFolder();
+    if (folder.empty())
+        return folder;
+    return folder + "/qm-" + kind + "-" + EscapedObjectName(name);
+}
+
+bool SharedObjectInUse(const std::string& objectPath)
+{
+    if (objectPath.empty())
+        return false;
+    const int fd = open(objectPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd == -1)
+        return false;
+    // Every process that has it attached holds a shared lock on it.
+    const bool inUse = !AttachLock(fd, F_WRLCK, false);
+    close(fd);
+    return inUse;
 }
 
 SharedMemoryRegion::~SharedMemoryRegion() { Close(); }
@@ -124,17 +134,22 @@ bool SharedMemoryRegion::Open(const char* name) { return Attach(name, 0, false);
 
 bool SharedMemoryRegion::Attach(const char* name, size_t size, bool create)
 {
-    return AttachObject(SharedObjectName("shm", name), size, create, nullptr);
+    return AttachObject(PrivateObjectPath("shm", name), size, create, nullptr);
 }
 
-bool SharedMemoryRegion::AttachObject(const std::string& objectName, size_t size, bool create,
+bool SharedMemoryRegion::AttachObject(const std::string& objectPath, size_t size, bool create,
                                       void (*initialise)(void*))
 {
     Close();
+    if (objectPath.empty())
+        return Fail(errno != 0 ? errno : EACCES);  // no private runtime folder
     for (int attempt = 0; attempt < kAttachAttempts; ++attempt) {
-        const int fd = shm_open(objectName.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
-        if (fd == -1)
-            return Fail(errno);
+        const int fd = OpenOwnedObjectFile(objectPath, create);
+        if (fd == -1) {
+            if (GetLastError() == ERROR_PATH_NOT_FOUND && !create)
+                SetLastError(ERROR_FILE_NOT_FOUND);
+            return false;
+        }
 
         struct stat st {};
         if (AttachLock(fd, F_WRLCK, false)) {
@@ -144,21 +159,21 @@ bool SharedMemoryRegion::AttachObject(const std::string& objectName, size_t size
                 continue;
             }
             if (!create) {
-                shm_unlink(objectName.c_str());
+                unlink(objectPath.c_str());
                 close(fd);
                 SetLastError(ERROR_FILE_NOT_FOUND);
                 return false;
             }
             if (ftruncate(fd, 0) == -1 || ftruncate(fd, static_cast<off_t>(size)) == -1) {
                 const int err = errno;
-                shm_unlink(objectName.c_str());
+                unlink(objectPath.c_str());
                 close(fd);
                 return Fail(err);
             }
             void* view = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
             if (view == MAP_FAILED) {
                 const int err = errno;
-                shm_unlink(objectName.c_str());
+                unlink(objectPath.c_str());
                 close(fd);
                 return Fail(err);
             }
@@ -168,7 +183,7 @@ bool SharedMemoryRegion::AttachObject(const std::string& objectName, size_t size
             m_fd = fd;
             m_view = view;
             m_size = size;
-            m_objectName = objectName;
+            m_objectPath = objectPath;
             SetLastError(ERROR_SUCCESS);
             return true;
         }
@@ -193,7 +208,7 @@ bool SharedMemoryRegion::AttachObject(const std::string& objectName, size_t size
         m_fd = fd;
         m_view = view;
         m_size = present;
-        m_objectName = objectName;
+        m_objectPath = objectPath;
         SetLastError(create ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
         return true;
     }
@@ -210,7 +225,7 @@ void SharedMemoryRegion::Release(bool keepView)
     if (m_fd != -1) {
         // The last one out removes the name.
         if (AttachLock(m_fd, F_WRLCK, false) && StillLinked(m_fd))
-            shm_unlink(m_objectName.c_str());
+            unlink(m_objectPath.c_str());
         // A mapping that stays keeps the open file, and so its lock, alive.
         AttachLock(m_fd, F_UNLCK, false);
         close(m_fd);
@@ -218,7 +233,7 @@ void SharedMemoryRegion::Release(bool keepView)
     m_fd = -1;
     m_view = nullptr;
     m_size = 0;
-    m_objectName.clear();
+    m_objectPath.clear();
 }
 
 struct NamedMutex::State {
@@ -246,7 +261,7 @@ NamedMutex::~NamedMutex() { Close(); }
 bool NamedMutex::Open(const char* name)
 {
     Close();
-    if (!m_region.AttachObject(SharedObjectName("mutex", name), sizeof(State), true, InitialiseMutex))
+    if (!m_region.AttachObject(PrivateObjectPath("mutex", name), sizeof(State), true, InitialiseMutex))
         return false;
     if (m_region.Size() < sizeof(State)) {
         m_region.Close();

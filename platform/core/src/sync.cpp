@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/owned_object_file.h"
 #include "platform/shared_memory.h"
 
 namespace {
@@ -28,7 +31,7 @@ struct SyncObject {
     ~SyncObject()
     {
         if (semaphore)
-            sem_close(semaphore);
+            munmap(semaphore, sizeof(sem_t));
     }
     SyncObject(const SyncObject&) = delete;
     SyncObject& operator=(const SyncObject&) = delete;
@@ -132,6 +135,62 @@ int NiceValueFor(int priority)
 
 namespace {
 
+// The semaphore file glibc keeps for a POSIX named semaphore "/<name>",
+// where sem_open of a caller finds it.
+constexpr const char* kSemaphoreFilePrefix = "/dev/shm/sem.";
+
+sem_t* MapSemaphore(int fd)
+{
+    void* view = mmap(nullptr, sizeof(sem_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    return view == MAP_FAILED ? nullptr : static_cast<sem_t*>(view);
+}
+
+// A new named semaphore, made whole in a file of its own first and then
+// linked under its name, which fails when the name exists (as sem_open
+// does, but with the object's mode whatever the creation mask). Null with
+// errno EEXIST when the name is taken.
+sem_t* CreateSemaphoreFile(const std::string& path, unsigned value)
+{
+    std::string scratch = path + ".XXXXXX";
+    const int fd = mkostemp(scratch.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    sem_t* semaphore = nullptr;
+    if (fchmod(fd, qm::platform::OwnedObjectMode()) == 0 && ftruncate(fd, sizeof(sem_t)) == 0)
+        semaphore = MapSemaphore(fd);
+    if (semaphore && sem_init(semaphore, 1, value) == 0 && link(scratch.c_str(), path.c_str()) == 0) {
+        unlink(scratch.c_str());
+        close(fd);
+        return semaphore;
+    }
+    const int error = errno;
+    if (semaphore)
+        munmap(semaphore, sizeof(sem_t));
+    unlink(scratch.c_str());
+    close(fd);
+    errno = error;
+    return nullptr;
+}
+
+// An existing named semaphore, opened through the checks every named object
+// gets and mapped as sem_open would; null with the last error set.
+sem_t* MapExistingSemaphore(const std::string& path)
+{
+    const int fd = qm::platform::OpenOwnedObjectFile(path, false);
+    if (fd < 0)
+        return nullptr;
+    struct stat status {};
+    sem_t* semaphore = nullptr;
+    errno = EINVAL;  // too short to be a semaphore
+    if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) >= sizeof(sem_t))
+        semaphore = MapSemaphore(fd);
+    const int error = errno;
+    close(fd);
+    if (!semaphore)
+        SetLastError(qm::platform::Win32ErrorFromErrno(error));
+    return semaphore;
+}
+
 HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
 {
     // A semaphore has no manual-reset form; nothing here needs one.
@@ -140,17 +199,28 @@ HANDLE CreateNamedEvent(BOOL manualReset, BOOL initialState, const char* name)
         return nullptr;
     }
     // Outside programs wait on these (a bridge's result event): they are
-    // the user's, named without the session's tag.
-    const std::string objectName = qm::platform::SharedObjectName("event", name, false);
+    // the user's, named without the session's tag, where the caller made them.
+    const std::string path = kSemaphoreFilePrefix + qm::platform::SharedObjectName("event", name).substr(1);
     DWORD status = ERROR_SUCCESS;
-    sem_t* semaphore = sem_open(objectName.c_str(), O_CREAT | O_EXCL, 0600, initialState ? 1u : 0u);
-    if (semaphore == SEM_FAILED && errno == EEXIST) {
-        // As with a Windows event, an existing one keeps its state.
-        semaphore = sem_open(objectName.c_str(), 0);
-        status = ERROR_ALREADY_EXISTS;
+    sem_t* semaphore = nullptr;
+    for (int attempt = 0; attempt < 100 && !semaphore; ++attempt) {
+        semaphore = CreateSemaphoreFile(path, initialState ? 1u : 0u);
+        if (semaphore)
+            break;
+        if (errno != EEXIST) {
+            SetLastError(qm::platform::Win32ErrorFromErrno(errno));
+            return nullptr;
+        }
+        // As with a Windows event, an existing one keeps its state; it is
+        // used only when it is the user's own and no one else may touch it.
+        semaphore = MapExistingSemaphore(path);
+        if (semaphore)
+            status = ERROR_ALREADY_EXISTS;
+        else if (GetLastError() != ERROR_FILE_NOT_FOUND)
+            return nullptr;  // refused; gone since: make it again
     }
-    if (semaphore == SEM_FAILED) {
-        SetLastError(qm::platform::Win32ErrorFromErrno(errno));
+    if (!semaphore) {
+        SetLastError(ERROR_BUSY);
         return nullptr;
     }
     auto event = std::make_shared<SyncObject>(SyncObject::Kind::NamedEvent);

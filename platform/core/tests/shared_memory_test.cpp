@@ -14,6 +14,7 @@
 
 #include "platform/process.h"
 #include "platform/win_error.h"
+#include "testsupport/isolated_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ namespace shared_memory_test {
 
 using qm::platform::NamedMutex;
 using qm::platform::SharedMemoryRegion;
+using qm::platform::PrivateObjectPath;
 using qm::platform::SharedObjectName;
 
 // Names unique to this test process, since test cases run in parallel.
@@ -29,45 +31,46 @@ std::string UniqueName(const char* base)
     return std::string(base) + "-" + std::to_string(static_cast<long>(getpid()));
 }
 
-bool ObjectExists(const std::string& objectName) { return fs::exists("/dev/shm" + objectName); }
+bool ObjectExists(const std::string& objectPath) { return !objectPath.empty() && fs::exists(objectPath); }
 
 TEST(SharedObjectName, SafeFormWithoutCase)
 {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedRuntime = runtime ? runtime : "";
-    unsetenv("XDG_RUNTIME_DIR");
     const std::string uid = std::to_string(static_cast<unsigned long>(getuid()));
-    EXPECT_EQ(SharedObjectName("shm", "MISCmemoryKEY"), "/qm-" + uid + "-shm-miscmemorykey");
-    EXPECT_EQ(SharedObjectName("mutex", "a\\b/c d%"), "/qm-" + uid + "-mutex-a%5Cb%2Fc%20d%25");
-    EXPECT_EQ(SharedObjectName("mutex", "Local\\Name"), SharedObjectName("mutex", "name"));
-    EXPECT_EQ(SharedObjectName("mutex", "global\\Name"), SharedObjectName("mutex", "name"));
-    EXPECT_EQ(SharedObjectName("shm", "Name"), SharedObjectName("shm", "NAME"));
+    EXPECT_EQ(SharedObjectName("event", "MISCmemoryKEY"), "/qm-" + uid + "-event-miscmemorykey");
+    EXPECT_EQ(SharedObjectName("event", "a\\b/c d%"), "/qm-" + uid + "-event-a%5Cb%2Fc%20d%25");
+    EXPECT_EQ(SharedObjectName("event", "Local\\Name"), SharedObjectName("event", "name"));
+    EXPECT_EQ(SharedObjectName("event", "global\\Name"), SharedObjectName("event", "name"));
+    EXPECT_EQ(SharedObjectName("event", "Name"), SharedObjectName("event", "NAME"));
     const std::string longName(600, 'x');
-    const std::string mapped = SharedObjectName("shm", longName.c_str());
+    const std::string mapped = SharedObjectName("event", longName.c_str());
     EXPECT_LT(mapped.size(), 255u);
-    EXPECT_NE(mapped, SharedObjectName("shm", (longName + "y").c_str()));
-    // Sessions with different runtime folders name different objects; one
-    // folder names the same ones in every process.
+    EXPECT_NE(mapped, SharedObjectName("event", (longName + "y").c_str()));
+    // The user's events carry no session tag: a bridge names its event from
+    // the user ID alone, whatever runtime folder the program has.
+    qm::test::SavedEnvironment saved{"XDG_RUNTIME_DIR"};
     setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
-    const std::string first = SharedObjectName("shm", "QMKRMCommandLine");
-    EXPECT_EQ(first, SharedObjectName("shm", "QMKRMCommandLine"));
-    EXPECT_EQ(first.rfind("/qm-" + uid + "-", 0), 0u);
-    setenv("XDG_RUNTIME_DIR", "/tmp/qm-handover-1", 1);
-    EXPECT_NE(first, SharedObjectName("shm", "QMKRMCommandLine"));
-    // The user's own objects carry no session tag: a bridge names its event
-    // from the user ID alone, whatever runtime folder the program has.
-    EXPECT_EQ(SharedObjectName("event", "MyBridge", false), "/qm-" + uid + "-event-mybridge");
-    EXPECT_LT(SharedObjectName("shm", longName.c_str()).size(), 255u);
-    if (runtime)
-        setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SharedObjectName("event", "MyBridge"), "/qm-" + uid + "-event-mybridge");
+}
+
+// The program's own objects are files in the private runtime folder, named
+// by the same safe form: a session with another runtime folder has others.
+TEST(PrivateObjectPath, InTheRuntimeFolderBySafeName)
+{
+    qm::test::SavedEnvironment saved{"XDG_RUNTIME_DIR"};
+    qm::test::TempFolder first{"qm-runtime"};
+    qm::test::TempFolder second{"qm-runtime"};
+    setenv("XDG_RUNTIME_DIR", first.path().c_str(), 1);
+    EXPECT_EQ(PrivateObjectPath("shm", "QMKRMCommandLine"), (first / "qm-shm-qmkrmcommandline").string());
+    EXPECT_EQ(PrivateObjectPath("mutex", "Local\\a\\b/c d%"), (first / "qm-mutex-a%5Cb%2Fc%20d%25").string());
+    EXPECT_LT(fs::path(PrivateObjectPath("shm", std::string(600, 'x').c_str())).filename().string().size(), 255u);
+    setenv("XDG_RUNTIME_DIR", second.path().c_str(), 1);
+    EXPECT_EQ(PrivateObjectPath("shm", "QMKRMCommandLine"), (second / "qm-shm-qmkrmcommandline").string());
 }
 
 TEST(SharedMemoryRegion, CreateOpenAndLifetime)
 {
     const std::string name = UniqueName("QmRegion");
-    const std::string objectName = SharedObjectName("shm", name.c_str());
+    const std::string objectName = PrivateObjectPath("shm", name.c_str());
     SharedMemoryRegion missing;
     EXPECT_FALSE(missing.Open(name.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -104,8 +107,8 @@ TEST(SharedMemoryRegion, LeftoverBlockStartsAgain)
 {
     // A block whose processes all crashed is still there but nobody holds it.
     const std::string name = UniqueName("QmLeftover");
-    const std::string objectName = SharedObjectName("shm", name.c_str());
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT, 0600);
+    const std::string objectName = PrivateObjectPath("shm", name.c_str());
+    const int fd = open(objectName.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 16), 0);
     ASSERT_EQ(write(fd, "stale", 5), 5);
@@ -115,7 +118,7 @@ TEST(SharedMemoryRegion, LeftoverBlockStartsAgain)
     EXPECT_FALSE(opener.Open(name.c_str()));  // as if it had gone with its processes
     EXPECT_FALSE(ObjectExists(objectName));
 
-    const int again = shm_open(objectName.c_str(), O_RDWR | O_CREAT, 0600);
+    const int again = open(objectName.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(again, 0);
     ASSERT_EQ(ftruncate(again, 16), 0);
     ASSERT_EQ(write(again, "stale", 5), 5);
@@ -174,7 +177,7 @@ TEST(NamedMutex, EndedOwnerAbandonsIt)
     EXPECT_EQ(mutex.Wait(1000), WAIT_ABANDONED);
     EXPECT_TRUE(mutex.Release());
     mutex.Close();
-    EXPECT_FALSE(ObjectExists(SharedObjectName("mutex", name.c_str())));
+    EXPECT_FALSE(ObjectExists(PrivateObjectPath("mutex", name.c_str())));
 }
 
 // The other process of the cross-process check; started by the test below.

@@ -1,6 +1,6 @@
 // COSPInstanceLock: the per-user lock behind the single-instance guard. A
-// file in the user's runtime folder ($XDG_RUNTIME_DIR, else a private folder
-// "quillmoss-<uid>" under the temporary folder), mode 0600, held with an
+// file in the user's private runtime folder ($XDG_RUNTIME_DIR, else a
+// private folder of the user's own: platform/private_runtime_folder.h), mode 0600, held with an
 // exclusive flock: the kernel drops the lock when its holder ends however it
 // ends, so a killed instance never blocks the next one. The holder writes its
 // process id and the window by which later instances find it.
@@ -20,9 +20,8 @@ public:
     COSPInstanceLock& operator=(const COSPInstanceLock&) = delete;
     ~COSPInstanceLock() { Release(); }
 
-    // The folder the lock files live in, made private to the user when it is
-    // the fallback; empty (with errno set) when no folder only the user can
-    // reach is available.
+    // The folder the lock files live in (PrivateRuntimeFolder); empty (with
+    // errno set) when no folder only the user can reach is available.
     static std::string LockFolder();
     // The lock file of a name: characters other than letters, digits, '.',
     // '_' and '-' become '_', so a name can never leave the folder.

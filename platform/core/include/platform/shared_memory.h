@@ -1,12 +1,14 @@
 // Named shared memory and named mutexes between processes of one computer,
 // with the lifetime and wait results of Windows file mappings and mutexes.
 //
-// Names are mapped to POSIX shared-memory objects "/qm-<uid>-<kind>-<name>":
-// a leading "Local\" or "Global\" is dropped, letters are folded to lower case (Windows object names ignore case), and
-// every byte other than a letter, digit, '.', '_' or '-' is written as %XX;
-// very long names are cut and completed by a hash. The user id keeps the
-// objects of different users apart, and a hash of the user's runtime folder
-// ($XDG_RUNTIME_DIR, when set) those of sessions with different ones.
+// Each object is a file "qm-<kind>-<name>" in the user's private runtime
+// folder (private_runtime_folder.h), mapped in place of a POSIX shared-memory
+// object, so that no other local user can make, read or write one: a leading
+// "Local\" or "Global\" is dropped, letters are folded to lower case (Windows
+// object names ignore case), and every byte other than a letter, digit, '.',
+// '_' or '-' is written as %XX; very long names are cut and completed by a
+// hash. The files are opened through OpenOwnedObjectFile (0600, made
+// exclusively, another's refused).
 //
 // Every process that has an object open holds a shared lock on it. The one
 // that finds itself alone when opening resets the object (a block left by
@@ -23,13 +25,16 @@
 
 namespace qm::platform {
 
-// The POSIX object name for a Windows object name of the given kind:
-// "/qm-<uid>[-<session tag>]-<kind>-<escaped name>". With perSession the
-// name carries the tag of the runtime folder (RuntimeFolderTag); without
-// it the object is the user's, found by the same name from any session, so
-// that an outside program can name it from the user ID alone (the named
-// events bridges wait on, docs/command-line.md).
-std::string SharedObjectName(const char* kind, const char* name, bool perSession = true);
+// The POSIX object name "/qm-<uid>-<kind>-<escaped name>" of a Windows
+// object name: the user's, found by the same name from any session, so that
+// an outside program can name it from the user ID alone (the named events
+// bridges wait on, docs/command-line.md).
+std::string SharedObjectName(const char* kind, const char* name);
+// The file of the program's own object of that kind and name in the private
+// runtime folder; empty (errno set) when there is no such folder.
+std::string PrivateObjectPath(const char* kind, const char* name);
+// True while some process has the object of that file attached.
+bool SharedObjectInUse(const std::string& objectPath);
 
 // A named block of shared memory mapped read and write.
 class SharedMemoryRegion {
@@ -56,7 +61,7 @@ private:
     bool Attach(const char* name, size_t size, bool create);
     // initialise (may be null) prepares a block that starts afresh, before
     // any other process can see it.
-    bool AttachObject(const std::string& objectName, size_t size, bool create, void (*initialise)(void*));
+    bool AttachObject(const std::string& objectPath, size_t size, bool create, void (*initialise)(void*));
     // Gives up the attachment; with keepView the bytes stay mapped (for a
     // mutex that a live thread of this process may still own).
     void Release(bool keepView);
@@ -64,7 +69,7 @@ private:
     int m_fd = -1;
     void* m_view = nullptr;
     size_t m_size = 0;
-    std::string m_objectName;
+    std::string m_objectPath;
 };
 
 // A named mutex with the Windows rules: owned by a thread, taken again by

@@ -29,8 +29,10 @@ constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 
 typedef DWORD (*LPTHREAD_START_ROUTINE)(void* parameter);
 
-// Named: auto-reset only, a POSIX semaphore SharedObjectName("event", name) (mode 0600) that other programs share,
-// waited on alone; ERROR_ALREADY_EXISTS when it existed. Manual-reset named ones: ERROR_NOT_SUPPORTED.
+// Named: auto-reset only, a POSIX semaphore SharedObjectName("event", name) (made 0600) that other programs share,
+// waited on alone; ERROR_ALREADY_EXISTS when it existed. An existing one that is not the user's own, or that
+// others may use, is refused with ERROR_ACCESS_DENIED (owned_object_file.h) and never signalled.
+// Manual-reset named ones: ERROR_NOT_SUPPORTED.
 HANDLE CreateEvent(void* attributes, BOOL manualReset, BOOL initialState, const char* name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
