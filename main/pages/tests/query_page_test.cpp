@@ -287,6 +287,25 @@ TEST_F(QueryPageTest, NoSelectedSourceWarnsOnlyAnInteractiveQuery)
     EXPECT_TRUE(Saw("No Data Sources Or DICOM Data Server Selected"));
 }
 
+// The query page's picture buttons beside the fields show their pictures and tips.
+TEST_F(QueryPageTest, TheClearAndRecentButtonsShowPicturesAndTips)
+{
+    Show();
+    const std::pair<COCTRLPBitmapButton*, std::string> buttons[] = {
+        {&Page().GetClearButton(), "Clear: empties every typed field and the results."},
+        {&Page().GetRecentButton(), "Recently used patients: choose one to fill in the fields."},
+    };
+    for (const auto& [button, tip] : buttons) {
+        SCOPED_TRACE(tip);
+        EXPECT_TRUE(button->image) << "no picture";
+        Page().GetToolTip().Pop();
+        qm::test::Hover(*button, CPoint(10, 10));
+        qm::test::Hover(*button, CPoint(12, 12));
+        Page().GetToolTip().SendMessage(WM_TIMER, CToolTipCtrl::kShowTimer);
+        EXPECT_EQ(std::string(Page().GetToolTip().GetShownText()), tip);
+    }
+}
+
 // The data correction icon says what it does while tool-tips are allowed.
 TEST_F(QueryPageTest, TheDataCorrectionIconExplainsItselfWhileTipsAreAllowed)
 {
