@@ -293,9 +293,17 @@ BOOL CPageViewQuery::OnSetActive()
     theCommandLine.ApplyPatientToPage(
         IDD, theConfiguration.m_autoImageQueryOnBridge && theConfiguration.m_bridgedQueryIdOnly);
     EnableDataEntry(!theConfiguration.m_preventManualEntryView, TRUE);
-    if (m_bridgedPending && theConfiguration.m_autoImageQueryOnBridge) {
-        if (!theConfiguration.m_bridgedQueryIdOnly || !FieldListGetPatientID(&m_fieldList).IsEmpty())
+    if (m_bridgedPending) {
+        if (theConfiguration.m_autoImageQueryOnBridge &&
+            (!theConfiguration.m_bridgedQueryIdOnly || !FieldListGetPatientID(&m_fieldList).IsEmpty())) {
             m_timer.Start(this, 250);
+        } else {
+            // No query runs for the handed-over patient: the answers of the
+            // last query, another patient's, must not stand beside its fields.
+            ClearQuery();
+            FillResults();
+            ClearStamps();
+        }
     }
     m_bridgedPending = FALSE;
     return CPropertyPage::OnSetActive();
