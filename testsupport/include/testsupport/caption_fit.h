@@ -2,8 +2,8 @@
 // to "Reset Passw" tells the operator nothing. The program's picture
 // buttons are measured the way they lay themselves out (picture, gap and
 // caption in their own font, inside the frame); plain push buttons inside
-// the style's contents rectangle; help buttons, which wrap their caption
-// and description into lines, are left out. A test that uses it links the
+// the style's contents rectangle; help buttons by the caption's line beside
+// their picture (unless they wrap it). A test that uses it links the
 // control library and carries the program's pictures, so that the buttons
 // hold the pictures they hold in the program.
 #pragma once
@@ -76,10 +76,27 @@ inline std::set<std::string> CutCaptions(QWidget* top)
                 cut.insert(CaptionCut(caption.GetString(), needed, client.Width()));
             continue;
         }
-        // The help buttons lay out caption and description in lines of
-        // their own; the plain push buttons are measured by the style.
-        if (dynamic_cast<COCTRLPButtonWithHelp*>(window))
+        // A help button's caption stands on its own line right of the
+        // picture; one that wraps its caption into lines is left out.
+        if (auto* help = dynamic_cast<COCTRLPButtonWithHelp*>(window)) {
+            CString caption;
+            help->GetWindowText(caption);
+            if (caption.Trim().IsEmpty() || help->captionWordWrap)
+                continue;
+            CRect client, box, text, arrow;
+            help->GetClientRect(client);
+            help->Layout(client, box, text, arrow);
+            CClientDC dc(help);
+            CFont* font = help->captionFont ? help->captionFont.get() : help->GetFont();
+            CFont* old = font ? dc.SelectObject(font) : nullptr;
+            CRect measure(0, 0, 4000, 100);
+            dc.DrawText(caption, measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+            if (old)
+                dc.SelectObject(old);
+            if (measure.Width() > text.Width())
+                cut.insert(CaptionCut(caption.GetString(), measure.Width(), text.Width()));
             continue;
+        }
         const QString text = widget->text().remove('&').trimmed();
         if (text.isEmpty() || text.contains('\n') || !qobject_cast<QPushButton*>(widget))
             continue;
