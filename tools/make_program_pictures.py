@@ -41,6 +41,13 @@ the processing box's picture and the bitmaps of the dialog styling.
       layout with a pencil), 13022 Setup Printer, 1174 Select All (ticked
       rows); 263 the layout combo box's icon (16 x 16 on light grey) and
       13038 the text tile prompt's picture (32 x 32 on magenta).
+  main/pages/resources/bitmaps/page_pictures/*.bmp (page_pictures.txt)
+      the pages' buttons: 137 Go Back (a blue arrow, 32 x 32 on light grey),
+      323 and 324 home (a house; 32 and 16 on magenta), 171 save (a disk
+      with a green arrow, 32 on grey), 13080 delete (a bin, 32 on magenta),
+      and the query and worklist pages' 24 x 24 buttons on light grey: 202
+      Clear (a form struck out by a red cross), 316 recently used patients
+      (a patient before a clock face).
   main/shell/resources/bitmaps/*.bmp (start_page_pictures.txt)
       the start page's buttons (48 x 48 on magenta 0xFF00FF, the buttons'
       transparent colour): 215 Advanced User Tools (a wrench over a
@@ -392,7 +399,8 @@ def dicom_client_buttons():
 
 
 def page_pictures():
-    """The retrieved-images page's leave, home-or-back and delete-target pictures."""
+    """The retrieved-images page's leave, home-or-back and delete-target pictures, and the
+    query and worklist pages' clear and recent-patients buttons."""
     grey, magenta = (192, 192, 192), (255, 0, 255)
     ink, blue, green, red, paper, roof = (40, 40, 50), (40, 100, 200), (30, 150, 50), (200, 30, 30), \
         (250, 250, 250), (170, 60, 40)
@@ -446,9 +454,39 @@ def page_pictures():
             box(x, 11, x + 2, 27, (150, 150, 160))
         box(21, 3, 27, 5, red)
 
+    def cleared_form(box):
+        # A form whose typed lines a red cross strikes out.
+        box(4, 2, 18, 22, paper)
+        for y in (2, 21):
+            box(4, y, 18, y + 1, ink)
+        for x in (4, 17):
+            box(x, 2, x + 1, 22, ink)
+        for y in (6, 10, 14):
+            box(7, y, 15, y + 2, blue)
+        for i in range(11):
+            box(9 + i, 10 + i, 12 + i, 12 + i, red)
+            box(19 - i, 10 + i, 22 - i, 12 + i, red)
+
+    def recent_patient(box):
+        # A patient's head and shoulders before a clock face.
+        for y in range(0, 18):
+            for x in range(6, 24):
+                distance = (x - 15) ** 2 + (y - 8) ** 2
+                if distance <= 36:
+                    box(x, y, x + 1, y + 1, paper)
+                elif distance <= 56:
+                    box(x, y, x + 1, y + 1, ink)
+        box(14, 4, 16, 9, ink)
+        box(14, 7, 19, 9, ink)
+        for y in range(8, 24):
+            for x in range(0, 15):
+                if (x - 7) ** 2 + (y - 12) ** 2 <= 10 or (y >= 17 and (x - 7) ** 2 + (y - 24) ** 2 <= 42):
+                    box(x, y, x + 1, y + 1, blue)
+
     pictures = {137: (32, grey, back_arrow), 323: (32, magenta, house), 324: (16, magenta, small_house_and_arrow),
-                171: (32, grey, disk_and_arrow), 13080: (32, magenta, bin_)}
-    description = ["# The pictures of the retrieved-images page, written by",
+                171: (32, grey, disk_and_arrow), 13080: (32, magenta, bin_), 202: (24, grey, cleared_form),
+                316: (24, grey, recent_patient)}
+    description = ["# The pictures of the pages, written by",
                    "# tools/make_program_pictures.py; a program that shows the page includes",
                    "# this description."]
     for number, (size, ground, draw) in pictures.items():

@@ -10,6 +10,7 @@
 #include "capture/ixdll_manager.h"
 #include "capture_dialogs/install.h"
 #include "databases/administrator_password_dlg.h"
+#include "databases/database_info.h"
 #include "import_export/install.h"
 #include "pages/install.h"
 #include "preferences/install.h"
@@ -28,6 +29,7 @@ inline void InstallProgramParts()
     qm::pages::InstallPages();
     qm::capture::InstallImageAlgorithmHost();
     KRMInstallAdministratorPasswordPrompt();
+    InstallDatabaseNames();
     InstallFindDataServers();
     CQuillmossKRMApp::SetExtensionMessageFilter(
         [](MSG* message) { return qm::capture::GetIXDLLManager().PreTranslateMessage(message); });

@@ -112,6 +112,24 @@ def main():
         if convert(program, env, jpeg, again, result, "", 90) != "Success" or filecmp.cmp(jpeg, again, False):
             fail("a JPEG at quality 90 was not encoded again")
 
+        # What it cannot do is refused, and nothing is written: a size it cannot
+        # read or that gives no box, a target named for another format.
+        refusals = [
+            (os.path.join(files, "huge.jpg"), "huge", "The size 'huge' cannot be used"),
+            (os.path.join(files, "zero.jpg"), "0x0", "The size '0x0' cannot be used"),
+            (os.path.join(files, "narrow.jpg"), "0x480", "The size '0x480' cannot be used"),
+            (os.path.join(files, "out.png"), "", "The target must be a JPEG file"),
+            (os.path.join(files, "out.TIF"), "small", "The target must be a JPEG file"),
+        ]
+        for target, size, begins in refusals:
+            answer = convert(program, env, cr, target, result, size, 90)
+            if not answer.startswith(begins) or os.path.exists(target):
+                fail("CONVERT to %s at %r gave %r (written: %s)" % (os.path.basename(target), size, answer,
+                                                                    os.path.exists(target)))
+        upper = os.path.join(files, "upper.JPEG")
+        if convert(program, env, bmp, upper, result, "150x150", 90) != "Success" or identify(upper) != "JPEG 150x100 90":
+            fail("a .JPEG target with a box was not written fitted into it")
+
         answer = convert(program, env, text, os.path.join(files, "text.jpg"), result, "", 100)
         if answer != "An unknown source image format was detected.":
             fail("a text file gave %r" % answer)

@@ -19,9 +19,12 @@
 #include "capture/select_teeth_dlg.h"
 #include "capture_dialogs/advanced_image_display_dlg.h"
 #include "capture_dialogs/reorganize_layout_images_dlg.h"
+#include "configuration/data_source_selection_dlg.h"
+#include "configuration/data_sources.h"
 #include "configuration/program_configuration.h"
 #include "controls/scrollable_options_list.h"
 #include "controls/tooth_progression.h"
+#include "databases/database_info.h"
 #include "dicom_adapters/teeth_coding.h"
 #include "install_program_parts.h"
 #include "page_fixture.h"
@@ -320,6 +323,27 @@ TEST_F(ProgramPaths, ACapturePlugInsImageDisplayCallbackShowsImageDisplay)
     EXPECT_EQ(shown, 1);
     FreeLibrary(module);
     manager.UnloadAll();
+}
+
+// The data sources dialog names the local database by the description in
+// the database folder, which only the databases can read.
+TEST_F(ProgramPaths, TheDataSourcesDialogNamesTheLocalDatabaseFromItsFolder)
+{
+    const CString folder = theConfiguration.GetDatabaseFolder(TRUE);
+    fs::create_directories(folder.GetString());
+    CKRMDatabaseInfo info;
+    info.m_databaseName = "North Wing";
+    ASSERT_TRUE(info.Write(folder));
+    theDataSources.Clear();
+    theDataSources.AddLocalDatabase();
+    CDataSourceSelectionDlg sources;
+    ASSERT_TRUE(sources.Create(CDataSourceSelectionDlg::IDD));
+    ASSERT_GE(sources.GetList().GetItemCount(), 1);
+    EXPECT_EQ(std::string(sources.GetList().GetItemText(0, 0)), "<Local Database>");
+    EXPECT_EQ(std::string(sources.GetList().GetItemText(0, 4)),
+              "'North Wing'  Path = '" + std::string(folder.GetString()) + "'");
+    sources.DestroyWindow();
+    theDataSources.Clear();
 }
 
 }  // namespace

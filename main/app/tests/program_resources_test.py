@@ -41,7 +41,8 @@ def main():
                 ("BITMAP", 13026), ("BITMAP", 206), ("BITMAP", 13062),
                 ("BITMAP", 146), ("BITMAP", 147), ("BITMAP", 1158), ("BITMAP", 1163), ("BITMAP", 13015),
                 ("BITMAP", 1169), ("BITMAP", 225), ("BITMAP", 215), ("BITMAP", 135), ("BITMAP", 1177),
-                ("BITMAP", 13021), ("BITMAP", 13046), ("BITMAP", 13068), ("ICON", 128)]:
+                ("BITMAP", 13021), ("BITMAP", 13046), ("BITMAP", 13068), ("BITMAP", 202), ("BITMAP", 316),
+                ("ICON", 128)]:
         if key not in entries:
             fail(f"the program's description lacks {key[0]} {key[1]}")
 

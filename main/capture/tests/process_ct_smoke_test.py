@@ -92,6 +92,20 @@ def main():
             smoke_test.fail("the unknown CT image gave %r" % answer)
         if read(unknown)["ImageComments"] != "":
             smoke_test.fail("the unknown CT image was changed")
+        # A file that is not there: the status keeps its four lines, the
+        # loader's reason on the second, read byte for byte.
+        status = os.path.join(files, "missing.txt")
+        handed = subprocess.Popen([program, "/PROCESSCT", "%s;;%s;;" % (os.path.join(files, "gone.dcm"), status)],
+                                  env=env)
+        run.wait_window("^Process CT$")
+        run.key("Return")
+        handed.wait(timeout=60)
+        with open(status, "rb") as f:
+            answer = f.read().decode("latin-1")
+        lines = answer.split("\n")
+        if (len(lines) != 5 or lines[0] != "ERROR" or not lines[1].startswith("The DICOM file could not be loaded.")
+                or lines[2:] != ["", "", ""] or "\r" in answer):
+            smoke_test.fail("the missing CT file gave %r" % answer)
         if run.process.poll() is not None or not warning:
             smoke_test.fail("the program ended during the processing")
         code = run.close_with_escape(main_window)

@@ -1,5 +1,7 @@
 #include "databases/database_info.h"
 
+#include "configuration/database_name_reader.h"
+
 #include "platform/crt_file.h"
 #include "utility/buffered_file.h"
 #include "utility/identifier_text.h"
@@ -96,4 +98,9 @@ CString ReadDatabaseName(const char* folder)
     if (!folder || !OSPFolderExists(folder))
         return CString();
     return ReadDatabaseNameFromFile(PathIn(folder));
+}
+
+void InstallDatabaseNames()
+{
+    InstallDatabaseNameReader([](const char* folder) { return ReadDatabaseName(folder); });
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/caption_fit.h"
+
 #include <QTimer>
 
 #include <cstdlib>
@@ -267,6 +269,9 @@ TEST_F(ServersDialog, EveryButtonShowsItsPicture)
         }
         // Delete's bin is not Add's plus: each button has its own picture.
         EXPECT_EQ(qm::test::PixelsOfColour(dialog.m_delete, qm::test::kTickGreen), 0);
+        // And beside its picture, each caption whole ("Auto Discove" was cut).
+        for (const std::string& cut : qm::test::CutCaptions(dialog.GetWidget()))
+            ADD_FAILURE() << cut;
         ClickWindow(dialog.m_ok);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);

@@ -3,6 +3,8 @@
 // button, and the command lists.
 #include <gtest/gtest.h>
 
+#include "testsupport/caption_fit.h"
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -254,6 +256,9 @@ TEST_F(RetrievedImagesPage, LeaveButtonFollowsSourceModificationAndHomeOrBack)
         EXPECT_EQ(std::string(caption), c.caption);
         EXPECT_EQ(std::string(page.GetLeaveButton().GetHelpText()), c.toolTip);
         EXPECT_EQ(page.GetLeaveBitmap(), c.bitmap);
+        // The caption whole beside its picture ("Save & Gc" was cut).
+        for (const std::string& cut : qm::test::CutCaptions(page.GetLeaveButton().GetWidget()->parentWidget()))
+            ADD_FAILURE() << c.caption << ": " << cut;
     }
     // The home/back toggle flips the choice and the caption.
     Images()[0]->modified = false;

@@ -35,6 +35,7 @@
 #include "capture/istdll_manager.h"
 #include "import_export/edit_image_information_dlg.h"
 #include "testsupport/modal_dialog_driving.h"
+#include "shell/application_command_line.h"
 #include "testsupport/mouse_events.h"
 #include <fstream>
 #include <QClipboard>
@@ -287,6 +288,25 @@ TEST_F(QueryPageTest, NoSelectedSourceWarnsOnlyAnInteractiveQuery)
     EXPECT_TRUE(Saw("No Data Sources Or DICOM Data Server Selected"));
 }
 
+// The query page's picture buttons beside the fields show their pictures and tips.
+TEST_F(QueryPageTest, TheClearAndRecentButtonsShowPicturesAndTips)
+{
+    Show();
+    const std::pair<COCTRLPBitmapButton*, std::string> buttons[] = {
+        {&Page().GetClearButton(), "Clear: empties every typed field and the results."},
+        {&Page().GetRecentButton(), "Recently used patients: choose one to fill in the fields."},
+    };
+    for (const auto& [button, tip] : buttons) {
+        SCOPED_TRACE(tip);
+        EXPECT_TRUE(button->image) << "no picture";
+        Page().GetToolTip().Pop();
+        qm::test::Hover(*button, CPoint(10, 10));
+        qm::test::Hover(*button, CPoint(12, 12));
+        Page().GetToolTip().SendMessage(WM_TIMER, CToolTipCtrl::kShowTimer);
+        EXPECT_EQ(std::string(Page().GetToolTip().GetShownText()), tip);
+    }
+}
+
 // The data correction icon says what it does while tool-tips are allowed.
 TEST_F(QueryPageTest, TheDataCorrectionIconExplainsItselfWhileTipsAreAllowed)
 {
@@ -319,6 +339,37 @@ TEST_F(QueryPageTest, AnEmptyLocalDatabaseAnswersWithNoRows)
     QueryLastName("NOBODY");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_TRUE(Children(TVI_ROOT).empty());
+}
+
+// A patient handed over with /B while the page shows another patient's
+// answers: the fields take the new patient and, without the automatic query,
+// the old answers go; with it, the query runs for the new patient.
+TEST_F(QueryPageTest, APatientHandedOverReplacesTheAnswersOfTheLastQuery)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    SelectLocalDatabase();
+    AddLocalCopy(s_files->leeStudy[0]);
+    for (const int automatic : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "automatic query " << automatic);
+        theConfiguration.Change([automatic](CProgramConfigurationFields& f) {
+            f.m_autoImageQueryOnBridge = automatic;
+            f.m_bridgedQueryIdOnly = 0;
+        });
+        Show();
+        Press(Page().GetClearButton());
+        QueryLastName("LEE");
+        ASSERT_NE(PatientRow("ID-LEE"), nullptr);
+        ASSERT_TRUE(theCommandLine.Parse({CString("QuillmossKRM"), CString("/B"), CString("DOE, JANE::D100")}));
+        ASSERT_TRUE(theCommandLine.RunCommands(TRUE));
+        SettleQuery();
+        EXPECT_EQ(dialog->GetCurrentPageId(), static_cast<UINT>(CPageViewQuery::IDD));
+        EXPECT_EQ(Text(FieldListGetLastName(&Page().GetFieldList())), "DOE");
+        EXPECT_EQ(Text(FieldListGetPatientID(&Page().GetFieldList())), "D100");
+        if (automatic)
+            qm::test::RunUntil([&] { return !boxes.empty() || Children(TVI_ROOT).empty(); }, 5000);
+        EXPECT_EQ(PatientRow("ID-LEE"), nullptr) << "LEE's answers still on the page";
+        EXPECT_TRUE(Children(TVI_ROOT).empty());
+    }
 }
 
 TEST_F(QueryPageTest, ViewRetrievesByGetAndByMoveAndKeepsCopiesThatPassDcmdumpAndPydicom)

@@ -485,6 +485,36 @@ TEST_F(WorklistPageTest, TypedCriteriaMakeTheQuery)
     EXPECT_EQ(std::string(GetDicomString(typed, 0x00100010).GetString()), "LEE^");
 }
 
+// The two picture buttons beside the fields show their pictures and say
+// what they do; Clear empties what was typed.
+TEST_F(WorklistPageTest, TheClearAndRecentButtonsShowPicturesAndTips)
+{
+    CPageWorklist& page = ShowWorklist();
+    const std::pair<COCTRLPBitmapButton*, std::string> buttons[] = {
+        {&page.GetClearButton(), "Clear: empties every typed field and the results."},
+        {&page.GetRecentButton(), "Recently used patients: choose one to fill in the fields."},
+    };
+    for (const int allowed : {1, 0}) {
+        theConfiguration.Change([allowed](CProgramConfigurationFields& f) { f.m_allowToolTips = allowed; });
+        for (const auto& [button, tip] : buttons) {
+            SCOPED_TRACE(testing::Message() << tip << ", tips allowed " << allowed);
+            ASSERT_TRUE(button->image) << "no picture";
+            EXPECT_EQ(button->imageInfo.bmWidth, 24);
+            page.GetToolTip().Pop();
+            qm::test::Hover(*button, CPoint(10, 10));
+            qm::test::Hover(*button, CPoint(12, 12));
+            page.GetToolTip().SendMessage(WM_TIMER, CToolTipCtrl::kShowTimer);
+            EXPECT_EQ(std::string(page.GetToolTip().GetShownText()), allowed ? tip : "");
+        }
+    }
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_allowToolTips = 1; });
+    Type(WorklistDemographics().GetLastNameEdit(), "LEE");
+    Type(WorklistDemographics().GetIdEdit(), "P1");
+    Press(page.GetClearButton());
+    EXPECT_EQ(std::string(FieldListGetLastName(&page.GetFieldList()).GetString()), "");
+    EXPECT_EQ(std::string(FieldListGetPatientID(&page.GetFieldList()).GetString()), "");
+}
+
 TEST_F(WorklistPageTest, EntryOrTypedDataGoOnToCapture)
 {
     QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");

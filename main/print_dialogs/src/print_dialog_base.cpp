@@ -35,8 +35,8 @@ void CPrintDialogBase::CreateSharedControls(int left, int right)
     const DWORD push = child | WS_TABSTOP;
     m_banner.Create("", child, CRect(5, 5, right, 69), this, IDC_BANNER);
     m_printerTitle.Create("Printer:", child, CRect(left, 74, right, 94), this, IDC_PRINTER_TITLE);
-    m_printer.Create(push | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(left, 96, right - 175, 296), this, IDC_PRINTER);
-    m_setupPrinter.Create("Setup Printer", push, CRect(right - 170, 90, right, 130), this, IDC_SETUP_PRINTER);
+    m_printer.Create(push | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(left, 96, right - 190, 296), this, IDC_PRINTER);
+    m_setupPrinter.Create("Setup Printer", push, CRect(right - 185, 90, right, 130), this, IDC_SETUP_PRINTER);
     m_signatureTitle.Create("Digital Signature", child, CRect(left, 136, right, 156), this, IDC_SIGNATURE_TITLE);
     m_signature.Create(push | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(left, 158, right, 358), this, IDC_SIGNATURE);
     m_messageTitle.Create("Message:", child, CRect(left, 192, right, 212), this, IDC_MESSAGE_TITLE);

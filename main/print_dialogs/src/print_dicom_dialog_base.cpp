@@ -37,8 +37,8 @@ void CPrintDicomDialogBase::CreateSharedControls(int left, int right)
     const DWORD push = child | WS_TABSTOP;
     m_banner.Create("", child, CRect(5, 5, right, 69), this, IDC_BANNER);
     m_printerTitle.Create("Printer:", child, CRect(left, 74, right, 94), this, IDC_PRINTER_TITLE);
-    m_printer.Create(push | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(left, 96, right - 175, 400), this, IDC_PRINTER);
-    m_setupPrinter.Create("Setup Printer", push, CRect(right - 170, 90, right, 130), this, IDC_SETUP_PRINTER);
+    m_printer.Create(push | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(left, 96, right - 190, 400), this, IDC_PRINTER);
+    m_setupPrinter.Create("Setup Printer", push, CRect(right - 185, 90, right, 130), this, IDC_SETUP_PRINTER);
     m_configuration.Create("Static", child, CRect(left, 140, right, 390), this, IDC_CONFIGURATION);
     m_print.Create("Print", push | BS_DEFPUSHBUTTON, CRect(right - 330, 400, right - 165, 448), this, IDOK);
     m_cancel.Create("Cancel", push, CRect(right - 160, 400, right, 448), this, IDCANCEL);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/caption_fit.h"
+
 #include <QApplication>
 #include <QComboBox>
 
@@ -186,6 +188,9 @@ TEST_F(DicomPrintDialogs, WithoutPrintersTheListSaysSoAndSetupAndPrintWarn)
                                                 EXPECT_STREQ(d.m_printer.RecordOf(0)->secondText,
                                                              "There are currently no DICOM printers defined.");
                                                 EXPECT_EQ(d.m_selectedPrinter, nullptr);
+                                                // Each caption whole beside its picture.
+                                                for (const std::string& cut : qm::test::CutCaptions(d.GetWidget()))
+                                                    ADD_FAILURE() << cut;
                                                 qm::test::ClickButton(d.m_setupPrinter);
                                                 EXPECT_FALSE(d.HasEnded());
                                                 qm::test::ClickButton(d.m_print);

@@ -152,6 +152,18 @@ bool FileExists(const char* path) {
     return path && *path && stat(path, &status) == 0;
 }
 
+// CONVERT writes JPEG only: a target without an extension is taken as it
+// is, one named for another format would be a JPEG under a false name.
+bool NamesJpegFile(const CString& path) {
+    const int slash = path.ReverseFind('/');
+    const int dot = path.ReverseFind('.');
+    if (dot <= slash)
+        return true;
+    CString extension = path.Mid(dot + 1);
+    extension.MakeLower();
+    return extension == "jpg" || extension == "jpeg" || extension == "jpe" || extension == "jfif";
+}
+
 bool ApplicationCommandLineIsFolder(const char* path) {
     struct stat status {};
     return path && *path && stat(path, &status) == 0 && S_ISDIR(status.st_mode);
@@ -584,9 +596,22 @@ BOOL CApplicationCommandLine::RunConvert(const CStringArray& fields) {
         size = "512x512";
     else if (lower.Find("large") >= 0)
         size = "1024x1024";
+    // No size is the full picture; a size that is given must be a box it can
+    // be fitted into, never taken as "full size" in silence.
     int32_t width = 0, height = 0;
-    if (!OSPParseSize(size, width, height))
-        width = height = 0;
+    if (!size.Trim().IsEmpty() && (!OSPParseSize(size, width, height) || width <= 0 || height <= 0)) {
+        CString text;
+        text.Format(OSPTranslateFormat("The size '%s' cannot be used: give stamp, small, medium, large or a width and "
+                                       "height such as 640x480"),
+                    ApplicationCommandLineField(fields, 4).GetString());
+        m_result.WriteResult(text);
+        return FALSE;
+    }
+    if (!NamesJpegFile(target)) {
+        m_result.WriteResult(OSPTranslate("The target must be a JPEG file (.jpg or .jpeg): only JPEG pictures are "
+                                          "written"));
+        return FALSE;
+    }
     const int quality = static_cast<int>(std::strtol(ApplicationCommandLineField(fields, 5), nullptr, 10));
     if (ConvertImageFile(source, target, width, height, quality)) {
         m_result.WriteResult(OSPTranslate("Success"));

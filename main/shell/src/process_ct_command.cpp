@@ -83,8 +83,14 @@ private:
     {
         if (m_statusFile.IsEmpty())
             return;
+        // A bridge reads the file line by line: a reason that brings line
+        // breaks of its own (KoLib's texts end with one) stays on its line.
+        CString line(message);
+        line.Replace('\r', ' ');
+        line.Replace('\n', ' ');
+        line.Trim();
         if (FILE* file = std::fopen(m_statusFile, "wb")) {
-            std::fprintf(file, "%s\n%s\n\n\n", status, message.GetString());
+            std::fprintf(file, "%s\n%s\n\n\n", status, line.GetString());
             std::fclose(file);
         }
     }

@@ -255,7 +255,7 @@ TEST_F(CommandLineTest, ConvertResults)
         const BOOL ran = commandLine.Dispatch("CONVERT", value.c_str());
         return std::make_pair(ran != FALSE, ReadFile(result));
     };
-    const std::string target = (folder / "out.png").string();
+    const std::string target = (folder / "out.jpg").string();
     // Nothing installed: the caller learns why.
     EXPECT_EQ(run(source + ";" + target + ";" + result + ";" + event + ";small;80"),
               std::make_pair(false, std::string("This function is not installed in this program.")));
@@ -268,13 +268,29 @@ TEST_F(CommandLineTest, ConvertResults)
               std::make_pair(true, std::string("Success")));
     EXPECT_EQ(run(source + ";" + target + ";" + result + ";" + event + ";medium"),
               std::make_pair(true, std::string("Success")));
-    EXPECT_EQ(run(source + ";" + target + ";" + result + ";" + event + ";bogus"),
+    EXPECT_EQ(run(source + ";" + target + ";" + result + ";" + event + ";"),
               std::make_pair(true, std::string("Success")));
     EXPECT_EQ(converter.asked, (std::vector<std::string>{"256x256 q80", "640x480 q0", "512x512 q0", "0x0 q0"}));
+    // A size that gives no box, or a target named for another format, is
+    // refused before anything is converted.
+    for (const char* size : {"bogus", "0x0", "640x0", "-4x3", "12"}) {
+        const auto [ran, text] = run(source + ";" + target + ";" + result + ";" + event + ";" + size);
+        EXPECT_FALSE(ran) << size;
+        EXPECT_EQ(text.rfind(std::string("The size '") + size + "' cannot be used", 0), 0u) << text;
+    }
+    for (const char* name : {"out.png", "out.BMP", "out.tif", "dir.jpg/out.dcm"}) {
+        EXPECT_EQ(run(source + ";" + (folder / name).string() + ";" + result + ";" + event + ";small"),
+                  std::make_pair(false, std::string("The target must be a JPEG file (.jpg or .jpeg): only JPEG "
+                                                    "pictures are written")))
+            << name;
+    }
+    for (const char* name : {"out.JPEG", "out.jpe", "no-extension"})
+        EXPECT_TRUE(run(source + ";" + (folder / name).string() + ";" + result + ";" + event + ";small").first) << name;
+    EXPECT_EQ(converter.asked.size(), 7u);
     EXPECT_EQ(run((folder / "missing.bmp").string() + ";" + target + ";" + result + ";" + event),
               std::make_pair(false, std::string("Source filename did not exist")));
     EXPECT_EQ(run(source + ";;" + result + ";" + event), std::make_pair(false, std::string("Invalid parameter specified")));
-    EXPECT_EQ(run(source + ";" + (folder / "no" / "dir.png").string() + ";" + result + ";" + event),
+    EXPECT_EQ(run(source + ";" + (folder / "no" / "dir.jpg").string() + ";" + result + ";" + event),
               std::make_pair(false, std::string("cannot write the target")));
     // Without the event name the channel stays inactive: nothing is written.
     EXPECT_EQ(run(source + ";" + target + ";" + result), std::make_pair(false, std::string()));

@@ -49,3 +49,7 @@ CString ReadDatabaseNameFromFile(const char* path);
 // The database name of a folder's description; empty when the folder does
 // not exist or has none.
 CString ReadDatabaseName(const char* folder);
+// Lets the configuration's dialogs (the data sources, the sources to query)
+// name a folder's database through ReadDatabaseName; the program calls it
+// at start-up.
+void InstallDatabaseNames();

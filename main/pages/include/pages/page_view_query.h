@@ -185,6 +185,7 @@ public:
     COCTRLPBitmapButton& GetShowStampsButton() { return m_showStamps; }
     COCTRLPBitmapButton& GetGroupButton() { return m_groupStamps; }
     COCTRLPBitmapButton& GetClearButton() { return m_clear; }
+    COCTRLPBitmapButton& GetRecentButton() { return m_recent; }
     COIPThumbnailCtrl& GetStamps() { return m_stamps; }
     CComboBox& GetModeBox() { return m_mode; }
     CKoDicomImageWrapperList& GetStampList() { return *m_stampList; }

@@ -20,6 +20,7 @@
 #include "platform/ole_date_time.h"
 #include "platform/ui/list_ctrl.h"
 #include "platform/ui/property_sheet.h"
+#include "platform/ui/tool_tip_ctrl.h"
 #include "utility_ui/image_list.h"
 #include "shell/main_pages.h"
 #include "utility_ui/window_timer.h"
@@ -95,6 +96,9 @@ public:
     COCTRLPButtonWithHelp& GetContinueButton() { return m_continue; }
     COCTRLPButtonWithHelp& GetGoBackButton() { return m_goBack; }
     COCTRLPBitmapButton& GetClearButton() { return m_clear; }
+    COCTRLPBitmapButton& GetRecentButton() { return m_recent; }
+    CToolTipCtrl& GetToolTip() { return m_toolTip; }
+    BOOL PreTranslateMessage(MSG* msg) override;
     COCTRLPBitmapButton& GetAllowEntryButton() { return m_allowEntry; }
     CListCtrl& GetStorageList() { return m_storage; }
     const COSPTimer& GetAutoCaptureTimer() const { return m_autoCapture; }
@@ -126,6 +130,9 @@ private:
     CRect m_designedList;
     COCTRLPBitmapButton m_clear, m_recent, m_allowEntry;
     COCTRLPButtonWithHelp m_query, m_capture, m_continue, m_goBack;
+    CToolTipCtrl m_toolTip;
+    // The tip reads its text after the request returns.
+    char m_toolTipText[256] = {};
     COCTRLPTreeViewCtrl m_results;
     // The tab tells the page of a click on it.
     class KeyboardTab : public COCTRLPColorTab {

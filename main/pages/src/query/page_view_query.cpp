@@ -26,6 +26,7 @@
 #include "import_export_interface/image_retrieval.h"
 #include "pages/field_list.h"
 #include "pages/image_bar_manager.h"
+#include "pages/search_field_button_tips.h"
 #include "pages/keyboard_area.h"
 #include "pages/query_keys.h"
 #include "pages/query_result_cells.h"
@@ -136,6 +137,8 @@ void CPageViewQuery::CreateControls()
     // The icon's text is asked for when the tip shows.
     if (m_toolTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX)) {
         m_toolTip.AddTool(&m_correctData);
+        m_toolTip.AddTool(&m_clear);
+        m_toolTip.AddTool(&m_recent);
         m_toolTip.Activate(TRUE);
     }
     m_keyboardArea.Create(this);
@@ -162,8 +165,11 @@ BOOL CPageViewQuery::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || header->code != TTN_NEEDTEXT || header->hwndFrom != m_toolTip.GetSafeHwnd())
         return CPropertyPage::OnNotify(wParam, lParam, result);
-    qm::pages::AnswerToolTipText(m_toolTip, lParam, DataCorrectionToolTip(reinterpret_cast<HWND>(header->idFrom)), m_toolTipText,
-                                 result);
+    const HWND tool = reinterpret_cast<HWND>(header->idFrom);
+    CString text = DataCorrectionToolTip(tool);
+    if (text.IsEmpty())
+        text = qm::pages::SearchFieldButtonTip(tool, m_clear, m_recent);
+    qm::pages::AnswerToolTipText(m_toolTip, lParam, text, m_toolTipText, result);
     return TRUE;
 }
 
@@ -287,9 +293,17 @@ BOOL CPageViewQuery::OnSetActive()
     theCommandLine.ApplyPatientToPage(
         IDD, theConfiguration.m_autoImageQueryOnBridge && theConfiguration.m_bridgedQueryIdOnly);
     EnableDataEntry(!theConfiguration.m_preventManualEntryView, TRUE);
-    if (m_bridgedPending && theConfiguration.m_autoImageQueryOnBridge) {
-        if (!theConfiguration.m_bridgedQueryIdOnly || !FieldListGetPatientID(&m_fieldList).IsEmpty())
+    if (m_bridgedPending) {
+        if (theConfiguration.m_autoImageQueryOnBridge &&
+            (!theConfiguration.m_bridgedQueryIdOnly || !FieldListGetPatientID(&m_fieldList).IsEmpty())) {
             m_timer.Start(this, 250);
+        } else {
+            // No query runs for the handed-over patient: the answers of the
+            // last query, another patient's, must not stand beside its fields.
+            ClearQuery();
+            FillResults();
+            ClearStamps();
+        }
     }
     m_bridgedPending = FALSE;
     return CPropertyPage::OnSetActive();

@@ -136,7 +136,8 @@ void CPageViewImages::CreateControls()
     m_deleteTarget.CreateEx(0, "", "", WS_CHILD, CRect(0, 0, 48, 48), this, IDC_DELETE_TARGET);
     m_showGhosted.Create(OSPTranslate("Display ghosted and retakes"), WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
                          CRect(0, 0, 220, 20), this, IDC_SHOW_GHOSTED);
-    m_leave.Create(OSPTranslate("Go Back"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 48), this, IDC_LEAVE);
+    // Wide enough for "Save & Go Home" beside its picture.
+    m_leave.Create(OSPTranslate("Go Back"), WS_CHILD | WS_VISIBLE, CRect(0, 0, 215, 48), this, IDC_LEAVE);
     m_homeBack.CreateEx(0, "", "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 24, 48), this, IDC_HOME_BACK);
     m_controlsMade = TRUE;
 }

@@ -6,7 +6,7 @@ namespace qm::pages {
 
 namespace {
 
-PageCommand Entry(UINT id, UINT bitmap, const char* caption, const char* toolTip)
+PageCommand SingleImageEntry(UINT id, UINT bitmap, const char* caption, const char* toolTip)
 {
     PageCommand command;
     command.id = id;
@@ -18,14 +18,14 @@ PageCommand Entry(UINT id, UINT bitmap, const char* caption, const char* toolTip
 
 PageCommand Named(UINT id, const char* bitmapName, const char* caption, const char* toolTip)
 {
-    PageCommand command = Entry(id, 0, caption, toolTip);
+    PageCommand command = SingleImageEntry(id, 0, caption, toolTip);
     command.bitmapName = bitmapName;
     return command;
 }
 
 PageCommand Group(UINT id, UINT bitmap, const char* caption, const char* toolTip, std::vector<PageCommand> entries)
 {
-    PageCommand command = Entry(id, bitmap, caption, toolTip);
+    PageCommand command = SingleImageEntry(id, bitmap, caption, toolTip);
     command.subList = std::move(entries);
     command.group = TRUE;
     return command;
@@ -37,7 +37,7 @@ PageCommand White(PageCommand command)
     return command;
 }
 
-PageCommand Separator() { return PageCommand{}; }
+PageCommand SingleImageSeparator() { return PageCommand{}; }
 
 PageCommand Magenta(PageCommand command)
 {
@@ -51,15 +51,15 @@ std::vector<PageCommand> PrintEntries(const SingleImageCommandContext& context)
     const BOOL dicom = context.printSetting == 1 || context.printSetting == 2;
     const BOOL windows = context.printSetting != 1;
     if (dicom) {
-        list.push_back(Entry(kSingleDicomPrint, 165, "DICOM Print Image", "Prints the image to a DICOM printer."));
-        list.push_back(Entry(kSingleDicomPrintWithLabels, 165, "DICOM Print Image With Labels",
+        list.push_back(SingleImageEntry(kSingleDicomPrint, 165, "DICOM Print Image", "Prints the image to a DICOM printer."));
+        list.push_back(SingleImageEntry(kSingleDicomPrintWithLabels, 165, "DICOM Print Image With Labels",
                              "Prints the image and labels to a DICOM printer."));
     }
     if (dicom && windows)
-        list.push_back(Separator());
+        list.push_back(SingleImageSeparator());
     if (windows) {
-        list.push_back(Entry(kSingleWindowsPrint, 165, "Windows Print Image", "Prints the image to a Window's printer."));
-        list.push_back(Entry(kSingleWindowsPrintWithLabels, 165, "Windows Print Image With Labels",
+        list.push_back(SingleImageEntry(kSingleWindowsPrint, 165, "Windows Print Image", "Prints the image to a Window's printer."));
+        list.push_back(SingleImageEntry(kSingleWindowsPrintWithLabels, 165, "Windows Print Image With Labels",
                              "Prints the image and labels to a Window's printer."));
     }
     return list;
@@ -71,23 +71,23 @@ std::vector<PageCommand> ImageOperations(const SingleImageCommandContext& contex
     list.push_back(Group(kSinglePrint, 165, "Print Image",
                          "Permits selection of printing to either a DICOM or Window's based printer.",
                          PrintEntries(context)));
-    list.push_back(Separator());
-    list.push_back(Entry(kSingleCopy, 170, "Copy To Clipboard", "Copies the image to the clipboard."));
+    list.push_back(SingleImageSeparator());
+    list.push_back(SingleImageEntry(kSingleCopy, 170, "Copy To Clipboard", "Copies the image to the clipboard."));
     list.push_back(
-        Entry(kSingleCopyWithLabels, 170, "Copy To Clipboard With Labels", "Copies the image and labels to the clipboard."));
-    list.push_back(Separator());
+        SingleImageEntry(kSingleCopyWithLabels, 170, "Copy To Clipboard With Labels", "Copies the image and labels to the clipboard."));
+    list.push_back(SingleImageSeparator());
     if (context.savingAvailable && context.manualSave)
-        list.push_back(Entry(kSingleSaveImage, 171, "Save Image", "Saves the image back to the database."));
-    list.push_back(Entry(kSingleExport, 171, "Save As / Export Image", "Saves the image to a file."));
-    list.push_back(Entry(kSingleExportWithLabels, 171, "Save As / Export Image With Labels",
+        list.push_back(SingleImageEntry(kSingleSaveImage, 171, "Save Image", "Saves the image back to the database."));
+    list.push_back(SingleImageEntry(kSingleExport, 171, "Save As / Export Image", "Saves the image to a file."));
+    list.push_back(SingleImageEntry(kSingleExportWithLabels, 171, "Save As / Export Image With Labels",
                          "Saves the image and labels to a file."));
-    list.push_back(Magenta(Entry(kSingleNewImageFromSelection, 305, "Create New Image From Selection",
+    list.push_back(Magenta(SingleImageEntry(kSingleNewImageFromSelection, 305, "Create New Image From Selection",
                                  "Creates a new image based on the selected section of the image.")));
-    list.push_back(Separator());
+    list.push_back(SingleImageSeparator());
     list.push_back(
-        Entry(kSingleViewDicomTags, 182, "View DICOM Tags", "Displays all of the DICOM information for the image."));
+        SingleImageEntry(kSingleViewDicomTags, 182, "View DICOM Tags", "Displays all of the DICOM information for the image."));
     if (context.showDataCorrection)
-        list.push_back(Entry(kSingleEditImageInformation, 204, "Edit Image Information",
+        list.push_back(SingleImageEntry(kSingleEditImageInformation, 204, "Edit Image Information",
                              "Permits modification of the DICOM information associated with the image."));
     return list;
 }
@@ -95,15 +95,15 @@ std::vector<PageCommand> ImageOperations(const SingleImageCommandContext& contex
 std::vector<PageCommand> Rotations(const SingleImageCommandContext& context)
 {
     std::vector<PageCommand> list{
-        Entry(kSingleRotate90, 175, "90° Clockwise", "Rotates the image clockwise by 90°."),
-        Entry(kSingleRotate180, 175, "180° Clockwise", "Rotates the image by 180°."),
-        Entry(kSingleRotate90CounterClockwise, 175, "90° Counter-clockwise",
+        SingleImageEntry(kSingleRotate90, 175, "90° Clockwise", "Rotates the image clockwise by 90°."),
+        SingleImageEntry(kSingleRotate180, 175, "180° Clockwise", "Rotates the image by 180°."),
+        SingleImageEntry(kSingleRotate90CounterClockwise, 175, "90° Counter-clockwise",
               "Rotates the image counter-clockwise by 90°."),
     };
     if (context.customRotateAvailable) {
-        list.push_back(Separator());
+        list.push_back(SingleImageSeparator());
         list.push_back(
-            Entry(kSingleCustomRotate, 175, "Custom Rotate", "Allows manual adjustment of the image rotation."));
+            SingleImageEntry(kSingleCustomRotate, 175, "Custom Rotate", "Allows manual adjustment of the image rotation."));
     }
     return list;
 }
@@ -111,21 +111,21 @@ std::vector<PageCommand> Rotations(const SingleImageCommandContext& context)
 std::vector<PageCommand> AdvancedEnhancements()
 {
     return {
-        Entry(kSingleBrightnessContrastDialog, 177, "Brightness/Contrast",
+        SingleImageEntry(kSingleBrightnessContrastDialog, 177, "Brightness/Contrast",
               "Permits you to adjust the brightness and/or contrast for the image."),
-        Entry(kSingleGammaDialog, 177, "Gamma Correction", "Permits you to adjust the gamma for the image."),
-        Entry(kSingleLevelsDialog, 177, "Adjust Levels", "Permits you to adjust the levels for the image."),
-        Separator(),
-        Entry(kSingleGaussianBlurDialog, 178, "Gaussian Blur", "Permits you to adjust the smoothness of the image."),
-        Entry(kSingleSmoothDialog, 178, "Smooth", "Permits you to adjust the smoothness of the image."),
-        Entry(kSingleSharpenDialog, 179, "Sharpen", "Permits you to adjust the sharpness of the image."),
-        Entry(kSingleLaplaceDialog, 179, "Laplace Edge Enhancement",
+        SingleImageEntry(kSingleGammaDialog, 177, "Gamma Correction", "Permits you to adjust the gamma for the image."),
+        SingleImageEntry(kSingleLevelsDialog, 177, "Adjust Levels", "Permits you to adjust the levels for the image."),
+        SingleImageSeparator(),
+        SingleImageEntry(kSingleGaussianBlurDialog, 178, "Gaussian Blur", "Permits you to adjust the smoothness of the image."),
+        SingleImageEntry(kSingleSmoothDialog, 178, "Smooth", "Permits you to adjust the smoothness of the image."),
+        SingleImageEntry(kSingleSharpenDialog, 179, "Sharpen", "Permits you to adjust the sharpness of the image."),
+        SingleImageEntry(kSingleLaplaceDialog, 179, "Laplace Edge Enhancement",
               "Permits you to adjust the sharpness of the edges in the image."),
-        Entry(kSingleUnsharpMaskDialog, 179, "Gaussian Edge Enhancement",
+        SingleImageEntry(kSingleUnsharpMaskDialog, 179, "Gaussian Edge Enhancement",
               "Permits you to adjust the sharpness of the edges in the image."),
-        Separator(),
-        Entry(kSingleMedianDialog, 178, "Noise Removel", "Permits you to reduce the amount of noise in the image."),
-        Entry(kSingleDespeckleDialog, 178, "Despeckle",
+        SingleImageSeparator(),
+        SingleImageEntry(kSingleMedianDialog, 178, "Noise Removel", "Permits you to reduce the amount of noise in the image."),
+        SingleImageEntry(kSingleDespeckleDialog, 178, "Despeckle",
               "Permits you to reduce the amount of speckle noise in the image."),
     };
 }
@@ -133,39 +133,39 @@ std::vector<PageCommand> AdvancedEnhancements()
 std::vector<PageCommand> Enhancements(const SingleImageCommandContext& context)
 {
     std::vector<PageCommand> list{
-        Entry(kSingleInvert, 176, "Invert", "Inverts the image."),
-        Separator(),
-        Entry(kSingleAutoBrightnessContrast, 177, "Automatic Brightness/Contrast",
+        SingleImageEntry(kSingleInvert, 176, "Invert", "Inverts the image."),
+        SingleImageSeparator(),
+        SingleImageEntry(kSingleAutoBrightnessContrast, 177, "Automatic Brightness/Contrast",
               "Automatically adjusts the brightness/contrast of the image."),
-        Entry(kSingleEqualize, 177, "Equalize", "Equalizes the brightness/contrast of the image."),
-        Entry(kSingleNormalize, 177, "Normalize", "Normalizes the brightness/contrast of the image."),
-        Separator(),
-        Entry(kSingleSmooth, 178, "Smooth", "Smooths the image."),
-        Entry(kSingleSharpen, 179, "Sharpen", "Sharpens the image."),
-        Entry(kSingleEdgeEnhance, 179, "Edge Enhance", "Enhances the edges in the image."),
-        Separator(),
-        Entry(kSingleFastNoiseReduction, 178, "Fast Noise Reduction",
+        SingleImageEntry(kSingleEqualize, 177, "Equalize", "Equalizes the brightness/contrast of the image."),
+        SingleImageEntry(kSingleNormalize, 177, "Normalize", "Normalizes the brightness/contrast of the image."),
+        SingleImageSeparator(),
+        SingleImageEntry(kSingleSmooth, 178, "Smooth", "Smooths the image."),
+        SingleImageEntry(kSingleSharpen, 179, "Sharpen", "Sharpens the image."),
+        SingleImageEntry(kSingleEdgeEnhance, 179, "Edge Enhance", "Enhances the edges in the image."),
+        SingleImageSeparator(),
+        SingleImageEntry(kSingleFastNoiseReduction, 178, "Fast Noise Reduction",
               "Quickly removes noise from the image.  This version is not as comprehensive as the standard noise "
               "removal."),
-        Entry(kSingleNoiseReduction, 178, "Noise Reduction", "Removes noise from the image."),
-        Entry(kSingleDespeckle, 178, "Despeckle Noise Reduction", "Removes speckle noise from the image."),
-        Separator(),
-        Entry(kSingleHistogram, 177, "Display Histogram", "Displays the histogram of the image."),
-        Separator(),
+        SingleImageEntry(kSingleNoiseReduction, 178, "Noise Reduction", "Removes noise from the image."),
+        SingleImageEntry(kSingleDespeckle, 178, "Despeckle Noise Reduction", "Removes speckle noise from the image."),
+        SingleImageSeparator(),
+        SingleImageEntry(kSingleHistogram, 177, "Display Histogram", "Displays the histogram of the image."),
+        SingleImageSeparator(),
         Group(kSingleAdvancedEnhancements, 176, "Advanced Enhancements",
               "Various image enhancement functions that permit you to change the way the enhancement is applied to "
               "the image.",
               AdvancedEnhancements()),
     };
     if (context.autoEnhancementAvailable) {
-        list.push_back(Separator());
-        list.push_back(Entry(kSingleAutomaticEnhancements, 13088, "Automatic Enhancements",
+        list.push_back(SingleImageSeparator());
+        list.push_back(SingleImageEntry(kSingleAutomaticEnhancements, 13088, "Automatic Enhancements",
                              "Allows you to select the best looking image from a set of automatic and custom image "
                              "filters applied to the image.  Additionally, these filters appear as auto-filters than "
                              "can be enabled when viewing images."));
     }
     if (context.imageFiltersAvailable) {
-        list.push_back(Separator());
+        list.push_back(SingleImageSeparator());
         list.push_back(BuildImageFiltersGroup());
     }
     return list;
@@ -173,51 +173,51 @@ std::vector<PageCommand> Enhancements(const SingleImageCommandContext& context)
 
 std::vector<PageCommand> Labels(const SingleImageCommandContext& context)
 {
-    PageCommand implants = Entry(32846, 24029, "Implants", "Enables the placement of an implant label on the image.");
+    PageCommand implants = SingleImageEntry(32846, 24029, "Implants", "Enables the placement of an implant label on the image.");
     implants.enabled = context.implantsAvailable;
     return {
         Named(32836, "IDB_OIPIMAGEVIEWERCTRL_POINTER", "Interact With Labels",
               "Enables the interaction with labels using the mouse."),
-        Separator(),
+        SingleImageSeparator(),
         Named(32837, "IDB_OIPIMAGEVIEWERCTRL_PEN", "Pen", "Enables the placement of a pen labels on the image."),
-        Entry(32805, 208, "Measure", "Enables the placement of a measurement label on the image."),
-        Entry(32839, 24023, "Arrow", "Enables the placement of an arrow label on the image."),
-        Entry(32841, 24025, "Ellipse", "Enables the placement of an ellipse label on the image."),
-        Entry(32842, 24026, "Rectangle", "Enables the placement of a rectangle label on the image."),
-        Entry(32843, 24027, "Text", "Enables the placement of a text label on the image."),
-        Entry(32845, 24028, "Time And Date", "Enables the placement of a time-and-date label on the image."),
+        SingleImageEntry(32805, 208, "Measure", "Enables the placement of a measurement label on the image."),
+        SingleImageEntry(32839, 24023, "Arrow", "Enables the placement of an arrow label on the image."),
+        SingleImageEntry(32841, 24025, "Ellipse", "Enables the placement of an ellipse label on the image."),
+        SingleImageEntry(32842, 24026, "Rectangle", "Enables the placement of a rectangle label on the image."),
+        SingleImageEntry(32843, 24027, "Text", "Enables the placement of a text label on the image."),
+        SingleImageEntry(32845, 24028, "Time And Date", "Enables the placement of a time-and-date label on the image."),
         Group(32840, 24029, "Advanced Labels", "Additional labels, markers and annotations.",
               {
-                  Entry(32840, 24024, "Angle", "Enables the placement of an angle label on the image."),
-                  Entry(32848, 24041, "Bisecting Line", "Enables the placement of a bisecting line label on the image."),
-                  Entry(32849, 24042, "Four Point Bisection",
+                  SingleImageEntry(32840, 24024, "Angle", "Enables the placement of an angle label on the image."),
+                  SingleImageEntry(32848, 24041, "Bisecting Line", "Enables the placement of a bisecting line label on the image."),
+                  SingleImageEntry(32849, 24042, "Four Point Bisection",
                         "Enables the placement of a four-point bisection label on the image."),
-                  Entry(32850, 24043, "Relative Angles", "Enables the placement of a relative angle label on the image."),
-                  Entry(32847, 24040, "Straight line", "Enables the placement of a straight line label on the image."),
-                  Separator(),
+                  SingleImageEntry(32850, 24043, "Relative Angles", "Enables the placement of a relative angle label on the image."),
+                  SingleImageEntry(32847, 24040, "Straight line", "Enables the placement of a straight line label on the image."),
+                  SingleImageSeparator(),
                   implants,
               }),
-        Separator(),
+        SingleImageSeparator(),
         Group(32804, 209, "Calibration Options", "Allows access to various calibration functions.",
               {
-                  Entry(32804, 209, "Calibrate Image", "Provides for measurement calibrations in the image."),
-                  Separator(),
-                  Entry(32812, 209, "Calibration Factor Management",
+                  SingleImageEntry(32804, 209, "Calibrate Image", "Provides for measurement calibrations in the image."),
+                  SingleImageSeparator(),
+                  SingleImageEntry(32812, 209, "Calibration Factor Management",
                         "Accesses the features for managing the various calibration factors associated with images."),
-                  Separator(),
-                  Entry(32991, 13015, "Remove Current Calibration Factor",
+                  SingleImageSeparator(),
+                  SingleImageEntry(32991, 13015, "Remove Current Calibration Factor",
                         "If a current calibration factor exists for this image, it will be removed and replaced with "
                         "any existing calibration factor definition."),
               }),
-        Separator(),
+        SingleImageSeparator(),
         White(Group(32807, 210, "Remove Labels", "Allows the removal of one or more labels from the image.",
                     {
-                        White(Entry(32807, 210, "Remove Selected Label", "Erases the currently selected label.")),
-                        Separator(),
-                        White(Entry(32806, 210, "Remove All Label", "Erases all of the labels in the image.")),
+                        White(SingleImageEntry(32807, 210, "Remove Selected Label", "Erases the currently selected label.")),
+                        SingleImageSeparator(),
+                        White(SingleImageEntry(32806, 210, "Remove All Label", "Erases all of the labels in the image.")),
                     })),
-        Separator(),
-        White(Entry(32838, 278, "Hide Labels", "Prevents the labels from being displayed.")),
+        SingleImageSeparator(),
+        White(SingleImageEntry(32838, 278, "Hide Labels", "Prevents the labels from being displayed.")),
     };
 }
 
@@ -227,9 +227,9 @@ PageCommand BuildUndoRedoGroup()
 {
     return Group(kSingleUndoRedo, 176, "Undo / Redo", "Undo, redo and revert to original operations.",
                  {
-                     Entry(kSingleUndo, 168, "Undo", "Undoes the previous operation"),
-                     Entry(kSingleRedo, 167, "Redo", "Redoes the previously undone operation"),
-                     Entry(kSingleOriginal, 169, "Original", "Reverts back to the original image."),
+                     SingleImageEntry(kSingleUndo, 168, "Undo", "Undoes the previous operation"),
+                     SingleImageEntry(kSingleRedo, 167, "Redo", "Redoes the previously undone operation"),
+                     SingleImageEntry(kSingleOriginal, 169, "Original", "Reverts back to the original image."),
                  });
 }
 
@@ -248,12 +248,12 @@ std::vector<PageCommand> BuildSingleImageCommands(const SingleImageCommandContex
         root.push_back(Group(kSingleImageOperations, 156, "Image Operations",
                              "Contains various viewing, saving, exporting and transfer options.",
                              std::move(operations)));
-        root.push_back(Separator());
+        root.push_back(SingleImageSeparator());
     }
     root.push_back(Group(kSingleFlip, 172, "Flip", "Flip the image.",
                          {
-                             Entry(kSingleFlipVertical, 174, "Flip Vertically", "Flips the image vertically."),
-                             Entry(kSingleFlipHorizontal, 173, "Flip Horizontally", "Flips the image horizontally"),
+                             SingleImageEntry(kSingleFlipVertical, 174, "Flip Vertically", "Flips the image vertically."),
+                             SingleImageEntry(kSingleFlipHorizontal, 173, "Flip Horizontally", "Flips the image horizontally"),
                          }));
     root.push_back(Group(kSingleRotate, 175, "Rotate", "Rotate the image.", Rotations(context)));
     root.push_back(Group(kSingleEnhancements, 176, "Enhancements", "Various image enhancement functions.",
@@ -261,7 +261,7 @@ std::vector<PageCommand> BuildSingleImageCommands(const SingleImageCommandContex
     if (context.labelsAvailable)
         root.push_back(
             Group(kSingleLabels, 208, "Labels", "Various image measurement and label functions.", Labels(context)));
-    root.push_back(Separator());
+    root.push_back(SingleImageSeparator());
     for (PageCommand& entry : BuildUndoRedoGroup().subList)
         root.push_back(std::move(entry));
     return root;

@@ -23,6 +23,8 @@
 #include "pages/image_bar_manager.h"
 #include "pages/pending_capture_choice.h"
 #include "pages/query_keys.h"
+#include "pages/search_field_button_tips.h"
+#include "pages/tool_tip_answer.h"
 #include "pages/worklist_result_cells.h"
 #include "platform/ui/system_metrics.h"
 #include "shell/application_command_line.h"
@@ -109,7 +111,20 @@ void CPageWorklist::CreateControls()
     m_goBack.Create(OSPTranslate("Go Back"), visible | WS_TABSTOP, CRect(0, 0, 150, 48), this, IDC_GO_BACK);
     m_keyboardTab.Create(OSPTranslate("KEYBOARD"), WS_CHILD, CRect(0, 0, 120, 22), this, IDC_KEYBOARD_TAB);
     m_keyboard.CreateEx(0, "", "", WS_CHILD, CRect(0, 0, 10, 10), this, IDC_KEYBOARD);
+    // Balloon tips; their texts are asked for when they show.
+    if (m_toolTip.Create(this, TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON)) {
+        m_toolTip.AddTool(&m_clear);
+        m_toolTip.AddTool(&m_recent);
+        m_toolTip.Activate(TRUE);
+    }
     m_controlsMade = TRUE;
+}
+
+BOOL CPageWorklist::PreTranslateMessage(MSG* msg)
+{
+    if (msg && m_toolTip.GetSafeHwnd())
+        m_toolTip.RelayEvent(msg);
+    return CPropertyPage::PreTranslateMessage(msg);
 }
 
 BOOL CPageWorklist::OnInitDialog()
@@ -387,6 +402,14 @@ BOOL CPageWorklist::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CPageWorklist::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->code == TTN_NEEDTEXT && header->hwndFrom == m_toolTip.GetSafeHwnd()) {
+        qm::pages::AnswerToolTipText(
+            m_toolTip, lParam,
+            qm::pages::SearchFieldButtonTip(reinterpret_cast<HWND>(header->idFrom), m_clear, m_recent), m_toolTipText,
+            result);
+        return TRUE;
+    }
     return CPropertyPage::OnNotify(wParam, lParam, result);
 }
 

@@ -29,8 +29,8 @@ void CPrefPageAdvanced_DefaultConfigs::CreateControls()
     const CRect size = units(0, 0, 330, 68);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_setAsDefault.Create("Set This Configuration As Default", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                          units(7, 4, 200, 28), this, IDC_SET_AS_DEFAULT);
-    m_useDefault.Create("Use Default Settings", WS_CHILD | WS_VISIBLE | WS_TABSTOP, units(7, 36, 200, 28), this,
+                          units(7, 4, 215, 28), this, IDC_SET_AS_DEFAULT);
+    m_useDefault.Create("Use Default Settings", WS_CHILD | WS_VISIBLE | WS_TABSTOP, units(7, 36, 215, 28), this,
                         IDC_USE_DEFAULT);
 }
 

@@ -60,7 +60,7 @@ void CPrefPageDataEntry_AutoMatch::CreateControls()
     m_characters.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, Units(7, top, 150, 120),
                         this, IDC_CHARACTERS);
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-    m_manageAutoMatch.Create("Manage Auto-Match List", kButton, Units(7, top + 20, 155, 40), this,
+    m_manageAutoMatch.Create("Manage Auto-Match List", kButton, Units(7, top + 20, 168, 40), this,
                              IDC_MANAGE_AUTO_MATCH);
     m_manageMru.Create("Manage MRU List", kButton, Units(168, top + 20, 155, 40), this, IDC_MANAGE_MRU);
 }

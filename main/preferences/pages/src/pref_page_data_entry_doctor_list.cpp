@@ -22,7 +22,7 @@ void CPrefPageDataEntry_DoctorList::CreateControls()
 {
     CPreferenceCheckBoxPage::CreateControls();
     m_manageDoctors.Create("Manage Referring Doctor List", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                           Units(7, CheckBoxesHeight() + 2, 170, 40), this, IDC_MANAGE_DOCTORS);
+                           Units(7, CheckBoxesHeight() + 2, 190, 40), this, IDC_MANAGE_DOCTORS);
 }
 
 BOOL CPrefPageDataEntry_DoctorList::OnInitDialog()

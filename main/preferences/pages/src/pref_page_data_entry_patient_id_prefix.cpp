@@ -85,8 +85,8 @@ void CPrefPageDataEntry_PatientIDPrefix::CreateControls()
     constexpr DWORD kText = WS_CHILD | WS_VISIBLE;
     m_formatLabel.Create("Patient ID Prefix Format*", kText, Units(7, top + 2, 110, 10), this, IDC_FORMAT_LABEL);
     m_format.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_SORT | CBS_AUTOHSCROLL,
-                    Units(120, top, 150, 120), this, IDC_FORMAT);
-    m_definitions.Create("Definitions", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, Units(274, top, 49, 14),
+                    Units(120, top, 145, 120), this, IDC_FORMAT);
+    m_definitions.Create("Definitions", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, Units(268, top, 55, 14),
                          this, IDC_DEFINITIONS);
     m_formatAssessment.Create("", kText, Units(7, top + 17, 316, 34), this, IDC_FORMAT_ASSESSMENT);
     m_prefixLabel.Create("Patient ID Prefix String*", kText, Units(7, top + 56, 110, 10), this, IDC_PREFIX_LABEL);

@@ -158,6 +158,8 @@ BOOL CPrefPageDatabaseEngine_Orvane::OnInitDialog()
     StyleFlatBitmapButton(&m_updateDatabase, kUpdatePicture, kDatabaseEngineOrvaneButtonTransparent);
     m_editInformation.SetBitmap(kEditInformationPicture, kDatabaseEngineOrvaneButtonTransparent);
     m_editInformation.SetHelpText(OSPTranslate("Modifies the information associated with the indicated database."));
+    // The button is narrow and two lines high: its caption takes both.
+    m_editInformation.captionWordWrap = TRUE;
     for (COCTRLPColorStatic* label : {&m_folderLabel, &m_accessLabel, &m_informationLabel, &m_supplementalLabel,
                                       &m_toStoreLabel, &m_exclusiveLabel})
         StyleBoldStatic(label, FALSE, FALSE);

@@ -37,11 +37,11 @@ void CPrefPageImagingExt_EnableDisable::CreateControls()
     const CRect size = units(0, 0, 330, 150);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
-    m_switch.Create("Enable/Disable Imaging Extensions", kButton, units(7, 4, 200, 28), this, IDC_SWITCH);
+    m_switch.Create("Enable/Disable Imaging Extensions", kButton, units(7, 4, 215, 28), this, IDC_SWITCH);
     m_summary.Create("", WS_CHILD | WS_VISIBLE, units(7, 36, 316, 40), this, IDC_SUMMARY);
-    m_setAsDefault.Create("Set This Configuration As Default", kButton, units(7, 80, 200, 28), this,
+    m_setAsDefault.Create("Set This Configuration As Default", kButton, units(7, 80, 215, 28), this,
                           IDC_SET_AS_DEFAULT);
-    m_useDefault.Create("Use Default Settings", kButton, units(7, 112, 200, 28), this, IDC_USE_DEFAULT);
+    m_useDefault.Create("Use Default Settings", kButton, units(7, 112, 215, 28), this, IDC_USE_DEFAULT);
     m_autoDisable.Create("Auto disable extension that has missing hardware driver or DLLs.",
                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, units(7, 140, 316, 10), this,
                          IDC_AUTO_DISABLE);

@@ -93,13 +93,13 @@ constexpr SettingBox kSettingBoxes[] = {
      "Startup user authentication persistence (will continue to use that user\xE2\x80\x99s permissions) ",
      &F::m_authenticationPersistence, 29, 122, 294, 12},
     {CPrefPagePermissions::IDC_BASE_IDS_ON_LOGON, "Base User IDs on the Window's logon user name",
-     &F::m_userIdsFromLogon, 7, 244, 316, 12},
+     &F::m_userIdsFromLogon, 7, 264, 316, 12},
     {CPrefPagePermissions::IDC_MASK_USER_IDS, "Display asterisks for entered user IDs", &F::m_maskEnteredUserIds, 7,
-     258, 316, 12},
+     278, 316, 12},
     {CPrefPagePermissions::IDC_REQUIRE_LOGIN, "Require a user to login at application startup", &F::m_requireLogin, 7,
-     272, 316, 12},
+     292, 316, 12},
     {CPrefPagePermissions::IDC_ASSOCIATE_LOGIN, "Associate the user login with acquired images",
-     &F::m_associateUserWithImages, 18, 286, 305, 12},
+     &F::m_associateUserWithImages, 18, 306, 305, 12},
 };
 
 CString YesNo(bool yes)
@@ -204,7 +204,7 @@ void CPrefPagePermissions::CreateControls()
         MapDialogRect(rect);
         return rect;
     };
-    const CRect size = units(0, 0, 330, 470);
+    const CRect size = units(0, 0, 330, 512);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     for (const SettingBox& setting : kSettingBoxes) {
         auto box = std::make_unique<COCTRLPCheckBox>();
@@ -222,27 +222,31 @@ void CPrefPagePermissions::CreateControls()
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     m_addGroup.Create("Add Group", kButton, units(7, 222, 60, 16), this, IDC_ADD_GROUP);
     m_editGroup.Create("Edit Group", kButton, units(70, 222, 60, 16), this, IDC_EDIT_GROUP);
-    m_deleteGroup.Create("Delete Group", kButton, units(133, 222, 60, 16), this, IDC_DELETE_GROUP);
-    m_copyCurrentUser.Create("Copy Current User Info To Clipboard", kButton, units(196, 222, 127, 16), this,
+    // The buttons are as wide as their pictures and bold captions need at
+    // the program's font; what no longer fits in one row takes the next.
+    m_deleteGroup.Create("Delete Group", kButton, units(133, 222, 72, 16), this, IDC_DELETE_GROUP);
+    m_copyCurrentUser.Create("Copy Current User Info To Clipboard", kButton, units(7, 242, 160, 16), this,
                              IDC_COPY_CURRENT_USER);
-    m_users.Create(kList, units(7, 302, 316, 90), this, IDC_USERS);
-    m_addUser.Create("Add User", kButton, units(7, 396, 60, 16), this, IDC_ADD_USER);
-    m_editUser.Create("Edit User", kButton, units(70, 396, 60, 16), this, IDC_EDIT_USER);
-    m_deleteUser.Create("Delete User", kButton, units(133, 396, 60, 16), this, IDC_DELETE_USER);
-    m_resetPassword.Create("Reset Password", kButton, units(196, 396, 62, 16), this, IDC_RESET_PASSWORD);
-    m_changePassword.Create("Change Password", kButton, units(261, 396, 62, 16), this, IDC_CHANGE_PASSWORD);
-    m_coordinate.Create("Coordinate Names With A Domain ", kButton, units(7, 416, 120, 16), this,
+    m_users.Create(kList, units(7, 322, 316, 90), this, IDC_USERS);
+    m_addUser.Create("Add User", kButton, units(7, 416, 60, 16), this, IDC_ADD_USER);
+    m_editUser.Create("Edit User", kButton, units(70, 416, 60, 16), this, IDC_EDIT_USER);
+    m_deleteUser.Create("Delete User", kButton, units(133, 416, 66, 16), this, IDC_DELETE_USER);
+    m_resetPassword.Create("Reset Password", kButton, units(202, 416, 92, 16), this, IDC_RESET_PASSWORD);
+    m_changePassword.Create("Change Password", kButton, units(7, 436, 100, 16), this, IDC_CHANGE_PASSWORD);
+    m_coordinate.Create("Coordinate Names With A Domain ", kButton, units(7, 456, 150, 16), this,
                         IDC_COORDINATE_WITH_DOMAIN);
-    m_importFromFile.Create("Import Users From File ", kButton, units(130, 416, 100, 16), this, IDC_IMPORT_FROM_FILE);
-    m_copyUsers.Create("Copy to Clipboard", kButton, units(233, 416, 90, 16), this, IDC_COPY_USERS);
-    m_note.Create("", WS_CHILD | WS_VISIBLE, units(7, 436, 316, 32), this, IDC_NOTE);
+    m_importFromFile.Create("Import Users From File ", kButton, units(110, 436, 122, 16), this, IDC_IMPORT_FROM_FILE);
+    m_copyUsers.Create("Copy to Clipboard", kButton, units(235, 436, 82, 16), this, IDC_COPY_USERS);
+    m_note.Create("", WS_CHILD | WS_VISIBLE, units(7, 478, 316, 32), this, IDC_NOTE);
 }
 
 BOOL CPrefPagePermissions::OnInitDialog()
 {
     COCTRLPScrollableOptionsDialog::OnInitDialog();
     OSPTranslateWindow(this);
-    const UINT bitmaps[] = {193, 193, 1163, 13015, 1169, 300, 1163, 13015, 1169, 206, 170, 170};
+    // Import takes the tools list's import picture: 206 is the processing box's
+    // tall side picture in this program's one table of pictures.
+    const UINT bitmaps[] = {193, 193, 1163, 13015, 1169, 300, 1163, 13015, 1169, 13074, 170, 170};
     const std::vector<COCTRLPButton*> buttons = ImageButtons();
     for (size_t i = 0; i < buttons.size(); ++i)
         StyleImageButton(buttons[i], bitmaps[i], kButtonFace);
