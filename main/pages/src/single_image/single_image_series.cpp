@@ -22,7 +22,7 @@ using qm::pages::GetRetrievedImagesSettings;
 namespace {
 
 constexpr uint32_t kSopClassUid = 0x00080016;
-constexpr uint32_t kSopInstanceUid = 0x00080018;
+constexpr uint32_t kSeriesImageSopInstanceUid = 0x00080018;
 constexpr uint32_t kSeriesInstanceUid = 0x0020000E;
 constexpr uint32_t kModality = 0x00080060;
 constexpr uint32_t kThumbnailSide = 256;
@@ -115,7 +115,7 @@ int CPageViewImage::CurrentLayoutViewIndex() const
 {
     if (!m_wrapper || !m_organizer)
         return -1;
-    const COLPLayoutTile* tile = m_organizer->FindTileByImageName(GetDicomString(*m_wrapper, kSopInstanceUid));
+    const COLPLayoutTile* tile = m_organizer->FindTileByImageName(GetDicomString(*m_wrapper, kSeriesImageSopInstanceUid));
     COLPLayoutOrganizerEntry* entry = tile ? m_organizer->FindEntryByTile(tile) : nullptr;
     const std::vector<COLPLayoutView*> views = GetLayoutViews();
     for (size_t i = 0; entry && i < views.size(); ++i)
@@ -175,7 +175,7 @@ void CPageViewImage::PlaceImagesInSeries()
         if (!normal && !(theConfiguration.m_showGhostedAndRetakes != 0))
             continue;
         wrapper->LoadImages(nullptr);
-        const CString uid = GetDicomString(*wrapper, kSopInstanceUid);
+        const CString uid = GetDicomString(*wrapper, kSeriesImageSopInstanceUid);
         COLPImageArray images;
         for (INT_PTR frame = 0; frame < wrapper->GetFrameCount(); ++frame) {
             CKoDicomImageWrapperIObject* object = wrapper->GetFrame(frame);
@@ -249,7 +249,7 @@ void CPageViewImage::SelectCurrentSeries()
     if (!m_wrapper || !m_organizer)
         return;
     if (IsSeriesLayoutView()) {
-        m_organizer->SelectImageByName(GetDicomString(*m_wrapper, kSopInstanceUid), TRUE);
+        m_organizer->SelectImageByName(GetDicomString(*m_wrapper, kSeriesImageSopInstanceUid), TRUE);
         for (COLPLayoutView* view : GetLayoutViews())
             view->Invalidate(FALSE);
         const int current = CurrentLayoutViewIndex();
