@@ -84,7 +84,7 @@ BOOL CProgramConfiguration::WriteComputerFile(const char* path)
         return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitComputerFields(*this, writer);
-    if (!writer.Succeeded() || !WriteConfigurationSeal(file))
+    if (!writer.Succeeded() || !WriteConfigurationSeal(file) || !file.FlushBuffer())
         return ConfigurationWriteFailed(path, errno);
     const std::string written = file.GetBytes();
     errno = 0;

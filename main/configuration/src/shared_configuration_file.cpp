@@ -70,7 +70,7 @@ BOOL CProgramConfiguration::WriteSharedFile(const char* path)
         return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitSharedFields(*this, writer);
-    if (!writer.Succeeded() || !WriteConfigurationSeal(file))
+    if (!writer.Succeeded() || !WriteConfigurationSeal(file) || !file.FlushBuffer())
         return ConfigurationWriteFailed(path, errno);
     const std::string written = file.GetBytes();
     errno = 0;
