@@ -116,15 +116,21 @@ TEST(DamagedConfigurationFiles, EachDamageIsReportedOnceAndNoValueOfTheFileIsTak
             ASSERT_TRUE(store.Load());
 
             EXPECT_EQ(kind.get(store), 0) << "a value of the damaged file was taken";
-            ASSERT_EQ(root.boxes.size(), 1u);
+            EXPECT_EQ(qm::test::ReadWhole(path), damaged) << "the damaged file was changed";
+            if (root.boxes.size() != 1u) {
+                ADD_FAILURE() << root.boxes.size() << " warnings, not one";
+                continue;
+            }
             EXPECT_EQ(root.boxes[0].caption, "Damaged Configuration File");
             const std::string& text = root.boxes[0].text;
             EXPECT_EQ(text.rfind("The configuration file '" + path + "' is damaged: " + damage.reason, 0), 0u) << text;
             const std::vector<std::filesystem::path> kept = KeptCopies(root.Configs());
-            ASSERT_EQ(kept.size(), 1u) << "one damage, one copy";
+            if (kept.size() != 1u) {
+                ADD_FAILURE() << kept.size() << " copies kept of one damage";
+                continue;
+            }
             EXPECT_NE(text.find("kept as '" + kept[0].string() + "'"), std::string::npos) << text;
             EXPECT_EQ(qm::test::ReadWhole(kept[0]), damaged);
-            EXPECT_EQ(qm::test::ReadWhole(path), damaged) << "the damaged file was changed";
         }
     }
 }
