@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "utility/crc32.h"
 #include "utility/file_names.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"
@@ -18,16 +19,7 @@
 
 namespace {
 
-uint32_t Crc32(const char* bytes, size_t count)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < count; ++i) {
-        crc ^= static_cast<unsigned char>(bytes[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
+uint32_t Crc32(const char* bytes, size_t count) { return OSPCrc32(bytes, count); }
 
 std::string ReadWholeFile(const char* path)
 {
