@@ -156,7 +156,9 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
                                   .GetString(),
                               path, KRMDamagedFileReason(m_condition).GetString());
         OSPLastError = m_damageReport;
-        if (options.warnOnFailure && options.reportDamage)
+        // Shown also where an access failure stays silent: it is no failure
+        // to reach the file, and it would go unnoticed.
+        if (options.reportDamage)
             OSPMessageBoxWarning(OSPTranslate(kDamagedCaption), "%s", m_damageReport.GetString());
         return FALSE;
     }
