@@ -81,9 +81,12 @@ CString ConfigurationFileDamage(const char* path, const ConfigurationReadEnd& en
     // one seals what it writes: bytes after the fields were a seal.
     if (end.endOfFields >= 0 && static_cast<uint64_t>(end.endOfFields) < bytes.size())
         return OSPTranslate("its seal is damaged");
-    // An earlier release's shorter file is not the start of this program's.
+    // An earlier release's shorter file is not the start of this program's,
+    // unless it wrote back every field unchanged: what lacks only the seal
+    // is taken for that release's.
     const std::string last = ReadWholeFile(LastSealedPath(path));
-    if (bytes.size() < last.size() && last.compare(0, bytes.size(), bytes) == 0 && SealOf(last) == ConfigurationSeal::sound) {
+    if (bytes.size() + 8 < last.size() && last.compare(0, bytes.size(), bytes) == 0 &&
+        SealOf(last) == ConfigurationSeal::sound) {
         CString text;
         text.Format(OSPTranslateFormat("it is cut short: it holds only the first %llu of the %llu bytes written to it")
                         .GetString(),
