@@ -426,7 +426,6 @@ BOOL CKRMDatabaseFile::GetNextWithPrefix(LONG& cursor, void* inMemoryRecord, uin
     do {
         if (m_File.FindNextRecord(cursor, bytes + prefixSize, &found) != 1)
             return FALSE;
-        cursor = found + 1;
     } while (!IsSound(found, bytes + prefixSize));
     const int32_t number = found;
     std::memcpy(bytes, &number, sizeof(number));
