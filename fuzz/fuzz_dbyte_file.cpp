@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What the look before opening finds agrees with the open: a file cut
     // inside its header is refused and left as it was, never emptied.
     const tagDbyteFileCondition condition = CDbyteFile::InspectFile(path.c_str());
-    if (condition.fileSize != before.size() || condition.headerCutShort != (!before.empty() && before.size() < 16))
+    if (condition.fileSize != before.size() || condition.headerCutShort != (!before.empty() && before.size() < 16) ||
+        (condition.emptied && !before.empty()))
         abort();
     {
         CDbyteFile db;
@@ -85,8 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 while (position >= 0 && db.FindNextRecord(position, record.data(), &found) == 1 && ++guard < 100000) {
                 }
             }
-            if (db.WriteRecord(writeNumber, record.data(), FALSE))
+            // Whatever the file held, a record just written reads as sound,
+            // and every slot found damaged lies in the file.
+            if (db.WriteRecord(writeNumber, record.data(), FALSE)) {
                 written.insert(writeNumber);
+                std::vector<LONG> damaged;
+                db.FindDamagedSlots(damaged);
+                for (const LONG n : damaged)
+                    if (n == writeNumber || n < 0 || static_cast<uint64_t>(n) >= db.GetSlotCount())
+                        abort();
+            }
             const LONG added = db.AddRecord(record.data(), TRUE);
             if (added >= 0)
                 written.insert(static_cast<uint64_t>(added));

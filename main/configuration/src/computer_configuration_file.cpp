@@ -41,10 +41,14 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
     }
     CConfigurationFieldReader reader(file, exists ? ConfigurationFileLength(path) : -1);
     VisitComputerFields(fields, reader);
+    const ConfigurationReadEnd end{reader.CutInsideAField(), file.GetPosition()};
     file.Close();
-    if (exists && IsDamagedConfigurationFile(path, reader.CutInsideAField())) {
-        ReportDamagedConfigurationFile(path, forUse);
+    const CString damage = exists ? ConfigurationFileDamage(path, end) : CString();
+    if (!damage.IsEmpty()) {
+        ReportDamagedConfigurationFile(path, damage, forUse);
         fields = before;
+    } else if (exists) {
+        KeepLastSealedConfiguration(path);
     }
     if (ownLocked)
         LockComputerFile();
@@ -80,11 +84,14 @@ BOOL CProgramConfiguration::WriteComputerFile(const char* path)
         return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitComputerFields(*this, writer);
-    if (!writer.Succeeded() || !WriteConfigurationSeal(file))
+    if (!writer.Succeeded() || !WriteConfigurationSeal(file) || !file.FlushBuffer())
         return ConfigurationWriteFailed(path, errno);
+    const std::string written = file.GetBytes();
     errno = 0;
     const BOOL replaced = file.Commit();
     const int error = errno;
+    if (replaced)
+        KeepLastSealedConfiguration(path, written);
     // The old lock holds the replaced file; the new file takes it over.
     if (m_lockingFile)
         LockComputerFile();

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "platform/file_system.h"
+#include "utility/crc32.h"
 #include "utility/file_names.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"
@@ -16,23 +19,16 @@
 
 namespace {
 
-uint32_t Crc32(const char* bytes, size_t count)
-{
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < count; ++i) {
-        crc ^= static_cast<unsigned char>(bytes[i]);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
+uint32_t Crc32(const char* bytes, size_t count) { return OSPCrc32(bytes, count); }
 
-}  // namespace
-
-ConfigurationSeal CheckConfigurationSeal(const char* path)
+std::string ReadWholeFile(const char* path)
 {
     std::ifstream in(path ? path : "", std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+}
+
+ConfigurationSeal SealOf(const std::string& bytes)
+{
     if (bytes.size() < 8)
         return ConfigurationSeal::none;
     uint32_t magic = 0, stored = 0;
@@ -43,6 +39,24 @@ ConfigurationSeal CheckConfigurationSeal(const char* path)
     return Crc32(bytes.data(), bytes.size() - 8) == stored ? ConfigurationSeal::sound : ConfigurationSeal::broken;
 }
 
+CString LastSealedPath(const char* path) { return CString(path) + kLastSealedSuffix; }
+
+// The damaged files reported in this process, each as it was when reported
+// (its size and time), with the copy kept of it and whether the warning was
+// shown.
+struct ReportedDamage {
+    int64_t size = -1;
+    std::filesystem::file_time_type time;
+    CString kept;
+    bool shown = false;
+};
+std::mutex g_reportedLock;
+std::map<std::string, ReportedDamage> g_reported;
+
+}  // namespace
+
+ConfigurationSeal CheckConfigurationSeal(const char* path) { return SealOf(ReadWholeFile(path)); }
+
 int64_t ConfigurationFileLength(const char* path)
 {
     std::error_code error;
@@ -50,14 +64,36 @@ int64_t ConfigurationFileLength(const char* path)
     return error ? -1 : static_cast<int64_t>(size);
 }
 
-bool IsDamagedConfigurationFile(const char* path, bool cutInsideAField)
+CString ConfigurationFileDamage(const char* path, const ConfigurationReadEnd& end)
 {
-    switch (CheckConfigurationSeal(path)) {
-    case ConfigurationSeal::sound: return false;
-    case ConfigurationSeal::broken: return true;
-    case ConfigurationSeal::none: return cutInsideAField;
+    const std::string bytes = ReadWholeFile(path);
+    switch (SealOf(bytes)) {
+    case ConfigurationSeal::sound: return CString();
+    case ConfigurationSeal::broken: return OSPTranslate("its seal does not match its contents");
+    case ConfigurationSeal::none: break;
     }
-    return true;
+    // No file this program or an earlier release writes is empty.
+    if (bytes.empty())
+        return OSPTranslate("it is empty");
+    if (end.cutInsideAField)
+        return OSPTranslate("it ends inside a field");
+    // An earlier release's file ends with its last field, and every later
+    // one seals what it writes: bytes after the fields were a seal.
+    if (end.endOfFields >= 0 && static_cast<uint64_t>(end.endOfFields) < bytes.size())
+        return OSPTranslate("its seal is damaged");
+    // An earlier release's shorter file is not the start of this program's,
+    // unless it wrote back every field unchanged: what lacks only the seal
+    // is taken for that release's.
+    const std::string last = ReadWholeFile(LastSealedPath(path));
+    if (bytes.size() + 8 < last.size() && last.compare(0, bytes.size(), bytes) == 0 &&
+        SealOf(last) == ConfigurationSeal::sound) {
+        CString text;
+        text.Format(OSPTranslateFormat("it is cut short: it holds only the first %llu of the %llu bytes written to it")
+                        .GetString(),
+                    static_cast<unsigned long long>(bytes.size()), static_cast<unsigned long long>(last.size()));
+        return text;
+    }
+    return CString();
 }
 
 BOOL WriteConfigurationSeal(COSPReplacingFile& file)
@@ -69,29 +105,68 @@ BOOL WriteConfigurationSeal(COSPReplacingFile& file)
     return file.Write(static_cast<unsigned int>(kConfigurationSealMagic)) && file.Write(static_cast<unsigned int>(crc));
 }
 
-CString ReportDamagedConfigurationFile(const char* path, BOOL show)
+void KeepLastSealedConfiguration(const char* path, const std::string& bytes)
 {
-    CString folder, base, extension;
-    OSPSplitPathParts(path, folder, base, extension);
-    CString keptExtension = extension;
-    keptExtension.TrimLeft('.');
-    keptExtension += "DAMAGED";
-    CString kept = OSPMakeUniqueFilePath(folder, base, keptExtension);
-    if (!CopyFile(path, kept, TRUE))
-        kept.Empty();
+    const CString copyPath = LastSealedPath(path);
+    if (ReadWholeFile(copyPath) == bytes)
+        return;
+    // Replaced whole, so that a reader never compares with half a copy; a
+    // copy that cannot be written only leaves cuts of the file unnoticed.
+    COSPReplacingFile copy;
+    if (copy.OpenReplace(copyPath) &&
+        copy.WriteBytes(bytes.data(), static_cast<unsigned int>(bytes.size())) == static_cast<int>(bytes.size()))
+        copy.Commit();
+}
+
+void KeepLastSealedConfiguration(const char* path)
+{
+    const std::string bytes = ReadWholeFile(path);
+    if (SealOf(bytes) == ConfigurationSeal::sound)
+        KeepLastSealedConfiguration(path, bytes);
+}
+
+CString ReportDamagedConfigurationFile(const char* path, const CString& damage, BOOL show)
+{
+    std::error_code error;
+    const int64_t size = ConfigurationFileLength(path);
+    const auto time = std::filesystem::last_write_time(path ? path : "", error);
+    ReportedDamage seen;
+    bool known = false;
+    {
+        std::lock_guard<std::mutex> lock(g_reportedLock);
+        auto found = g_reported.find(path ? path : "");
+        known = found != g_reported.end() && found->second.size == size && found->second.time == time;
+        if (known)
+            seen = found->second;
+    }
+    CString kept = seen.kept;
+    if (!known) {
+        CString folder, base, extension;
+        OSPSplitPathParts(path, folder, base, extension);
+        CString keptExtension = extension;
+        keptExtension.TrimLeft('.');
+        keptExtension += "DAMAGED";
+        kept = OSPMakeUniqueFilePath(folder, base, keptExtension);
+        if (!CopyFile(path, kept, TRUE))
+            kept.Empty();
+    }
     CString text;
-    text.Format(OSPTranslateFormat("The configuration file '%s' is damaged: it does not read back as it was written. "
-                                   "None of its settings were used; the program goes on with the settings it had "
-                                   "before (the defaults at start-up).")
+    text.Format(OSPTranslateFormat("The configuration file '%s' is damaged: %s. None of its settings were used; the "
+                                   "program goes on with the settings it had before (the defaults at start-up).")
                     .GetString(),
-                path);
+                path, damage.GetString());
     if (!kept.IsEmpty()) {
         CString keptText;
         keptText.Format(OSPTranslateFormat("\n\nThe file as it was found is kept as '%s'.").GetString(), kept.GetString());
         text += keptText;
     }
     OSPLastError = text;
-    if (show)
+    const bool showNow = show && !seen.shown;
+    {
+        std::lock_guard<std::mutex> lock(g_reportedLock);
+        g_reported[path ? path : ""] = ReportedDamage{size, time, kept, seen.shown || showNow};
+    }
+    if (showNow)
         OSPMessageBoxWarning(OSPTranslate("Damaged Configuration File"), "%s", text.GetString());
     return kept;
 }

@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/afx.h"
 
 class COSPReplacingFile;
 
 constexpr uint32_t kConfigurationSealMagic = 0x46434D51;  // "QMCF"
+constexpr const char* kLastSealedSuffix = "LAST";
 
 enum class ConfigurationSeal { none, sound, broken };
 
@@ -22,13 +24,28 @@ enum class ConfigurationSeal { none, sound, broken };
 ConfigurationSeal CheckConfigurationSeal(const char* path);
 // The size of the file at path, -1 when it cannot be read.
 int64_t ConfigurationFileLength(const char* path);
-// A file is damaged when its seal does not match, or when it has none and
-// ends inside a field: an earlier release's file ends where a field ends, a
-// sealed file cut short mostly does not.
-bool IsDamagedConfigurationFile(const char* path, bool cutInsideAField);
+// Where a reader of the fields stopped: whether the file ended inside a
+// field, and the offset after the last field it read.
+struct ConfigurationReadEnd {
+    bool cutInsideAField = false;
+    int64_t endOfFields = 0;
+};
+// What is wrong with the file at path, for the report ("its seal does not
+// match its contents"); empty when it is sound or an earlier release's file.
+CString ConfigurationFileDamage(const char* path, const ConfigurationReadEnd& end);
 // Appends the seal of the bytes collected so far.
 BOOL WriteConfigurationSeal(COSPReplacingFile& file);
+// The file's sealed bytes as this program wrote them (or read them back
+// sound): kept beside it, so that a later cut of it, seal and all, is told
+// from an earlier release's shorter file.
+void KeepLastSealedConfiguration(const char* path, const std::string& bytes);
+// The same, from the file as it is now on the disk, when it is sealed and
+// sound and its copy differs.
+void KeepLastSealedConfiguration(const char* path);
 // Keeps the damaged file beside it (its name with "DAMAGED" after its
-// extension), warns with the file's name, and leaves the report in
-// OSPLastError; the kept copy's path, empty when none could be made.
-CString ReportDamagedConfigurationFile(const char* path, BOOL show);
+// extension), warns with the file's name and the damage, and leaves the
+// report in OSPLastError; the kept copy's path, empty when none could be
+// made. A damage is reported once: while the file stays as it was when
+// first reported, later reads in this process make no second copy and show
+// no second warning (the preview read of start-up shows none at all).
+CString ReportDamagedConfigurationFile(const char* path, const CString& damage, BOOL show);

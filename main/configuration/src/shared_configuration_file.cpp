@@ -28,12 +28,16 @@ BOOL CProgramConfiguration::ReadSharedConfiguration()
         return FALSE;  // keep what we have rather than take defaults
     CConfigurationFieldReader reader(file, exists ? ConfigurationFileLength(path) : -1);
     VisitSharedFields(fields, reader);
+    const ConfigurationReadEnd end{reader.CutInsideAField(), file.GetPosition()};
     file.Close();
     // A damaged shared file could switch on a permission or an option for
     // every workstation: none of its values is taken.
-    if (exists && IsDamagedConfigurationFile(path, reader.CutInsideAField())) {
-        ReportDamagedConfigurationFile(path, TRUE);
+    const CString damage = exists ? ConfigurationFileDamage(path, end) : CString();
+    if (!damage.IsEmpty()) {
+        ReportDamagedConfigurationFile(path, damage, TRUE);
         fields = before;
+    } else if (exists) {
+        KeepLastSealedConfiguration(path);
     }
 
     COSPIDMasker& masker = OSPGetIDMasker();
@@ -66,11 +70,14 @@ BOOL CProgramConfiguration::WriteSharedFile(const char* path)
         return ConfigurationWriteFailed(path, errno);
     CConfigurationFieldWriter writer(file);
     VisitSharedFields(*this, writer);
-    if (!writer.Succeeded() || !WriteConfigurationSeal(file))
+    if (!writer.Succeeded() || !WriteConfigurationSeal(file) || !file.FlushBuffer())
         return ConfigurationWriteFailed(path, errno);
+    const std::string written = file.GetBytes();
     errno = 0;
     const BOOL replaced = file.Commit();
     const int error = errno;
+    if (replaced)
+        KeepLastSealedConfiguration(path, written);
     m_sharedStatus.Set(path);
     return replaced ? TRUE : ConfigurationWriteFailed(path, error);
 }

@@ -102,6 +102,13 @@ CString KRMDamagedFileReason(const tagDbyteFileCondition& condition)
         return OSPTranslate("its header is cut short");
     if (condition.notDatabase)
         return OSPTranslate("it is not a database file");
+    if (condition.emptied) {
+        CString text;
+        text.Format(OSPTranslateFormat("it is empty, though its change file shows that %llu record slots were written to it")
+                        .GetString(),
+                    static_cast<unsigned long long>(condition.expectedSlots));
+        return text;
+    }
     return CString();
 }
 
@@ -136,11 +143,12 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
     OnIndexesCleared();
     m_recordSize = recordSize;
     m_damagedRecords = 0;
+    m_damagedSlots.clear();
     m_damageReport.Empty();
 
     // A file that cannot be read is left as it is: opening it would give it a
     // fresh header and with it an empty database.
-    m_condition = CDbyteFile::InspectFile(path);
+    m_condition = CDbyteFile::InspectFile(path, options.growth);
     if (m_condition.IsUnreadable()) {
         m_damageReport.Format(OSPTranslateFormat("The database file '%s' is damaged: %s. Nothing was read from it and it "
                                                  "is left as it is; the database stays off-line until the file is "
@@ -148,12 +156,15 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
                                   .GetString(),
                               path, KRMDamagedFileReason(m_condition).GetString());
         OSPLastError = m_damageReport;
-        if (options.warnOnFailure && options.reportDamage)
+        // Shown also where an access failure stays silent: it is no failure
+        // to reach the file, and it would go unnoticed.
+        if (options.reportDamage)
             OSPMessageBoxWarning(OSPTranslate(kDamagedCaption), "%s", m_damageReport.GetString());
         return FALSE;
     }
     // Kept before the first write can fill the cut slot.
-    const CString keptCopy = m_condition.cutSlotBytes != 0 ? KeepDamagedCopy(path) : CString();
+    const CString keptCopy =
+        m_condition.cutSlotBytes != 0 || m_condition.slotsLostAtEnd != 0 ? KeepDamagedCopy(path) : CString();
 
     if (options.conversionCaption != nullptr) {
         if (!CDbyteFile::ConvertRecordSize(path, recordSize, 2, progress.Callback())) {
@@ -170,15 +181,25 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
     }
     if (options.growth)
         m_File.SetPreallocation(TRUE, CDbyteFile::kDefaultBlockSlots);
-    if (m_bOpen)
+    if (m_bOpen) {
+        std::vector<LONG> damaged;
+        m_File.FindDamagedSlots(damaged);
+        m_damagedSlots.insert(damaged.begin(), damaged.end());
+        // Counted again with the damaged slots left out.
+        m_File.ForgetLastSeenCounter();
         ReportDamage(keptCopy, options.reportDamage);
+        // Reported (and the file as found kept): the lost end's slots come
+        // back empty, so that the change file and the file agree again.
+        if (m_condition.cutSlotBytes == 0 && m_condition.slotsLostAtEnd != 0)
+            m_File.ExtendToSlotCount(m_condition.expectedSlots);
+    }
     return m_bOpen;
 }
 
 void CKRMDatabaseFile::ReportDamage(const CString& keptCopy, BOOL show)
 {
     const LONG kept = RefreshIndex();
-    if (m_condition.cutSlotBytes == 0 && m_damagedRecords == 0)
+    if (m_condition.cutSlotBytes == 0 && m_condition.slotsLostAtEnd == 0 && m_damagedRecords == 0)
         return;
     CString text;
     if (m_condition.cutSlotBytes != 0) {
@@ -186,6 +207,12 @@ void CKRMDatabaseFile::ReportDamage(const CString& keptCopy, BOOL show)
                                        "with anything that followed it.")
                         .GetString(),
                     GetPath().GetString(), static_cast<unsigned long long>(m_condition.wholeSlots));
+    } else if (m_condition.slotsLostAtEnd != 0) {
+        text.Format(OSPTranslateFormat("The database file '%s' is damaged: it is cut short before record %llu, and the "
+                                       "%llu record slots that followed are lost.")
+                        .GetString(),
+                    GetPath().GetString(), static_cast<unsigned long long>(m_condition.wholeSlots),
+                    static_cast<unsigned long long>(m_condition.slotsLostAtEnd));
     }
     if (m_damagedRecords != 0) {
         CString part;
@@ -329,7 +356,7 @@ LONG CKRMDatabaseFile::ReadEachStoredRecord(const std::vector<LONG>& numbers, BO
         return 0;
     const LONG visited = m_File.ReadRecordRuns(numbers, locked, [&](LONG number, const void* stored) {
         // A damaged record is handed out by no reader.
-        if (!IsRecordSound(static_cast<const BYTE*>(stored)))
+        if (!IsSound(number, static_cast<const BYTE*>(stored)))
             return;
         visit(number, static_cast<const BYTE*>(stored));
     }, unread);
@@ -354,7 +381,7 @@ LONG CKRMDatabaseFile::RefreshIndex()
     const LONG count = m_File.ScanAllRecords([this, &damaged](LONG found, const void* stored) {
         const BYTE* record = static_cast<const BYTE*>(stored);
         // A damaged record is neither counted nor found, nor handed out.
-        if (!IsRecordSound(record)) {
+        if (!IsSound(found, record)) {
             ++damaged;
             return;
         }
@@ -399,7 +426,7 @@ BOOL CKRMDatabaseFile::GetNextWithPrefix(LONG& cursor, void* inMemoryRecord, uin
     do {
         if (m_File.FindNextRecord(cursor, bytes + prefixSize, &found) != 1)
             return FALSE;
-    } while (!IsRecordSound(bytes + prefixSize));
+    } while (!IsSound(found, bytes + prefixSize));
     const int32_t number = found;
     std::memcpy(bytes, &number, sizeof(number));
     cursor = found + 1;
@@ -414,7 +441,8 @@ BOOL CKRMDatabaseFile::GetRecordWithPrefix(LONG recordNumber, void* inMemoryReco
     BYTE* bytes = static_cast<BYTE*>(inMemoryRecord);
     // A deleted record's slot still reads, empty: it is no record any more.
     BOOL isEmpty = FALSE;
-    if (!m_File.ReadRecord(recordNumber, bytes + prefixSize, &isEmpty) || isEmpty || !IsRecordSound(bytes + prefixSize))
+    if (!m_File.ReadRecord(recordNumber, bytes + prefixSize, &isEmpty) || isEmpty ||
+        !IsSound(recordNumber, bytes + prefixSize))
         return FALSE;
     const int32_t number = recordNumber;
     std::memcpy(bytes, &number, sizeof(number));
@@ -430,7 +458,7 @@ LONG CKRMDatabaseFile::GetNextRun(LONG& cursor, LONG most, const std::function<v
     std::vector<BYTE> inMemory(kDefaultPrefix + m_recordSize, 0);
     const LONG visited = m_File.FindNextRecords(cursor, most, [&](LONG number, const void* stored) {
         // A damaged record is handed out by no reader.
-        if (!IsRecordSound(static_cast<const BYTE*>(stored)))
+        if (!IsSound(number, static_cast<const BYTE*>(stored)))
             return;
         if (accept && !accept(number, stored))
             return;
@@ -503,6 +531,7 @@ BOOL CKRMDatabaseFile::WriteFileRecord(LONG recordNumber, const void* storedReco
     OnRecordChanging(recordNumber);
     if (!m_File.WriteRecord(recordNumber, storedRecord, notifySelf))
         return FALSE;
+    m_damagedSlots.erase(recordNumber);
     OnRecordWritten(recordNumber, static_cast<const BYTE*>(storedRecord));
     return TRUE;
 }
@@ -563,6 +592,7 @@ BOOL CKRMDatabaseFile::DeleteFileRecord(LONG recordNumber, BOOL notifySelf)
     OnRecordChanging(recordNumber);
     if (!m_File.DeleteRecord(recordNumber, notifySelf))
         return FALSE;
+    m_damagedSlots.erase(recordNumber);
     if (m_nRecordCount > 0)
         --m_nRecordCount;
     return TRUE;

@@ -22,6 +22,7 @@
 #include "platform/crt_file.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
+#include "utility/crc32.h"
 #include "utility/folders.h"
 #include "utility/paths_status.h"
 #include "utility/translator.h"
@@ -397,20 +398,102 @@ BOOL CDbyteFile::IsSlotEmpty(const BYTE* slot) const
 {
     uint32_t flags = 0;
     std::memcpy(&flags, slot, sizeof(flags));
+    // A deleted slot is wiped before its flag is set: one whose flag word
+    // or record holds anything more was damaged, and it is kept out of the
+    // free slots so that no add writes over what is left of its record.
     if (flags & kSlotFlagEmpty)
-        return TRUE;
+        return flags == kSlotFlagEmpty && (m_slotSize <= 4 || (slot[4] == 0 && std::memcmp(slot + 4, slot + 5, m_slotSize - 5) == 0));
     // All zero: the first byte is zero and every byte equals the next one.
     // A refresh of a grown file tests thousands of pre-allocated slots, so
     // this is compared a word at a time rather than byte by byte.
     return m_slotSize == 0 || (slot[0] == 0 && std::memcmp(slot, slot + 1, m_slotSize - 1) == 0);
 }
 
+uint32_t CDbyteFile::CheckedFlags(const BYTE* record, uint32_t recordSize)
+{
+    if (recordSize == 0 || (record[0] == 0 && std::memcmp(record, record + 1, recordSize - 1) == 0))
+        return 0;
+    return (OSPCrc32(record, recordSize) << 8) | kSlotCheckMarker;
+}
+
+BOOL CDbyteFile::IsSlotSound(const BYTE* slot, uint32_t slotSize)
+{
+    if (slotSize < 4)
+        return FALSE;
+    uint32_t flags = 0;
+    std::memcpy(&flags, slot, sizeof(flags));
+    const BYTE* record = slot + 4;
+    const uint32_t recordSize = slotSize - 4;
+    const BOOL zeros = recordSize == 0 || (record[0] == 0 && std::memcmp(record, record + 1, recordSize - 1) == 0);
+    if (flags == 0 || flags == kSlotFlagEnciphered)
+        return TRUE;
+    if (flags == kSlotFlagEmpty)
+        return zeros;
+    if ((flags & 0xFFu) == kSlotCheckMarker)
+        return !zeros && CheckedFlags(record, recordSize) == flags;
+    return FALSE;
+}
+
+uint32_t CDbyteFile::FindDamagedSlots(std::vector<LONG>& damaged)
+{
+    if (!IsOpen() || m_slotSize == 0)
+        return 0;
+    const uint32_t count = GetSlotCount();
+    const uint64_t slotsPerChunk = std::max<uint64_t>(1, kScanChunkBytes / m_slotSize);
+    std::vector<BYTE> chunk;
+    try {
+        chunk.resize(static_cast<size_t>(slotsPerChunk * m_slotSize));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    uint32_t slotsRead = 0;
+    for (uint64_t first = 0; first < count; first += slotsPerChunk) {
+        // A hole (a pre-allocated block not written yet) holds empty wanted only.
+        const LONG withData = FirstSlotWithData(static_cast<LONG>(first));
+        if (static_cast<uint64_t>(withData) >= first + slotsPerChunk) {
+            slotsRead += static_cast<uint32_t>(std::min<uint64_t>(slotsPerChunk, count - first));
+            continue;
+        }
+        const uint64_t wanted = std::min<uint64_t>(slotsPerChunk, count - first);
+        const uint64_t got = ReadAt(m_file, SlotOffset(static_cast<LONG>(first)), chunk.data(), wanted * m_slotSize) / m_slotSize;
+        for (uint64_t i = 0; i < got; ++i)
+            if (!IsSlotSound(chunk.data() + i * m_slotSize, m_slotSize))
+                damaged.push_back(static_cast<LONG>(first + i));
+        slotsRead += static_cast<uint32_t>(got);
+        if (got < wanted)
+            break;
+    }
+    return slotsRead;
+}
+
+BOOL CDbyteFile::ExtendToSlotCount(uint64_t slotCount)
+{
+    if (!IsOpen() || slotCount == 0 || slotCount > 0x7FFFFFFF || !IsValidRecordNumber(static_cast<LONG>(slotCount - 1)))
+        return FALSE;
+    const LONG last = static_cast<LONG>(slotCount - 1);
+    if (!AllocateSlotBuffer() || !LockWithTimeout(SlotOffset(last), m_slotSize, last))
+        return FALSE;
+    BOOL ok = TRUE;
+    // Another workstation may have written there meanwhile: nothing of its
+    // is ever written over.
+    if (FileSize() <= SlotOffset(last)) {
+        FillSlotBuffer(nullptr, 0);
+        BOOL onDisk = FALSE;
+        ok = WriteSlot(last, m_slotBuffer.data(), onDisk) && Commit(onDisk);
+    }
+    m_locks.Unlock(last);
+    return ok;
+}
+
 void CDbyteFile::FillSlotBuffer(const void* record, uint32_t flags)
 {
     std::fill(m_slotBuffer.begin(), m_slotBuffer.end(), 0);
-    std::memcpy(m_slotBuffer.data(), &flags, sizeof(flags));
-    if (record != nullptr && m_recordSize > 0)
+    if (record != nullptr && m_recordSize > 0) {
         std::memcpy(m_slotBuffer.data() + 4, record, m_recordSize);
+        if (flags == 0)
+            flags = CheckedFlags(m_slotBuffer.data() + 4, m_recordSize);
+    }
+    std::memcpy(m_slotBuffer.data(), &flags, sizeof(flags));
 }
 
 BOOL CDbyteFile::ReadSlotFromFile(LONG recordNumber, BOOL locked, BYTE* slot, BOOL* reachedEnd)
@@ -775,7 +858,10 @@ BOOL CDbyteFile::WriteRecord(LONG recordNumber, const void* record, BOOL notifyS
     const BOOL written = WriteSlot(recordNumber, m_slotBuffer.data(), onDisk);
     m_locks.Unlock(recordNumber);
     // Reported even after a failed write: part of the slot may have changed.
-    ReportSlotChange(static_cast<uint32_t>(recordNumber), written, notifySelf);
+    // Not when the file does not reach the slot: nothing changed, and a
+    // change file longer than the database means a database that lost its end.
+    if (written || FileSize() > SlotOffset(recordNumber))
+        ReportSlotChange(static_cast<uint32_t>(recordNumber), written, notifySelf);
     const BOOL flushed = Commit(onDisk);
     return written && flushed;
 }
@@ -898,7 +984,9 @@ LONG CDbyteFile::AddRecord(const void* record, BOOL notifySelf)
     if (zerosAfter > 0)
         m_locks.Unlock(kZeroFillLockKey);
     m_locks.Unlock(claimed);
-    ReportSlotChange(static_cast<uint32_t>(claimed), written, notifySelf);
+    // As for a write: a slot past the file's end that got nothing is no change.
+    if (written || FileSize() > SlotOffset(claimed))
+        ReportSlotChange(static_cast<uint32_t>(claimed), written, notifySelf);
     const BOOL flushed = Commit(onDisk);
     if (!written || !flushed) {
         SetError(kCannotAdd);
@@ -966,6 +1054,8 @@ LONG CDbyteFile::AddRecords(const BYTE* records, LONG count, std::vector<LONG>& 
             BYTE* slot = run.data() + size_t(n) * m_slotSize;
             std::fill(slot, slot + m_slotSize, 0);
             std::memcpy(slot + 4, records + size_t(added + n) * m_recordSize, m_recordSize);
+            const uint32_t flags = CheckedFlags(slot + 4, m_recordSize);
+            std::memcpy(slot, &flags, sizeof(flags));
         }
         BOOL written = claimed == 0;
         if (claimed > 0) {
@@ -1378,16 +1468,38 @@ void CDbyteFile::RefreshCache()
     m_cacheCounter = seen;
 }
 
-tagDbyteFileCondition CDbyteFile::InspectFile(const char* path)
+tagDbyteFileCondition CDbyteFile::InspectFile(const char* path, BOOL growsInBlocks)
 {
     tagDbyteFileCondition condition;
+    // The change file first: every writer grows the database before it, so
+    // a database file looked at afterwards is never found shorter than the
+    // change file only because another workstation is adding a record now.
+    uint64_t changeLength = 0;
+    BYTE lastChange = 0;
+    if (path != nullptr) {
+        const CString changePath = ChangeFilePath(path);
+        const int change = _sopen(changePath, _O_RDONLY | _O_BINARY, _SH_DENYNO);
+        if (change >= 0) {
+            const int64_t length = qm::platform::SizeOfOpenFile(change);
+            changeLength = length > 0 ? static_cast<uint64_t>(length) : 0;
+            if (changeLength > 0 && ReadAt(change, changeLength - 1, &lastChange, 1) != 1)
+                changeLength = 0;
+            _close(change);
+        }
+    }
     struct stat st {};
     if (path == nullptr || stat(path, &st) != 0 || !S_ISREG(st.st_mode))
         return condition;
     condition.exists = TRUE;
     condition.fileSize = static_cast<uint64_t>(st.st_size);
-    if (condition.fileSize == 0)
+    if (condition.fileSize == 0) {
+        // A new file gets its header at once, and the change file of an
+        // earlier database of that name goes before it: records were
+        // written to this one.
+        condition.emptied = changeLength > 0;
+        condition.expectedSlots = changeLength;
         return condition;
+    }
     if (condition.fileSize < kHeaderSize) {
         condition.headerCutShort = TRUE;
         return condition;
@@ -1411,6 +1523,14 @@ tagDbyteFileCondition CDbyteFile::InspectFile(const char* path)
     const uint64_t body = std::min(condition.fileSize, kSlotAreaEnd) - kHeaderSize;
     condition.wholeSlots = body / slotSize;
     condition.cutSlotBytes = body % slotSize;
+    const uint64_t held = condition.wholeSlots + (condition.cutSlotBytes != 0 ? 1 : 0);
+    uint64_t expected = std::min<uint64_t>(changeLength, (kSlotAreaEnd - kHeaderSize) / slotSize);
+    // The byte after a block, stepped once by its extension (made 1, then
+    // stepped), and no slot of its own.
+    if (growsInBlocks && expected == held + 1 && lastChange == 2)
+        expected = held;
+    condition.expectedSlots = expected;
+    condition.slotsLostAtEnd = expected > held ? expected - held : 0;
     return condition;
 }
 
@@ -1480,11 +1600,34 @@ BOOL CDbyteFile::ConvertRecordSize(const char* path, uint32_t newRecordSize, int
         BOOL empty = TRUE;
         if (!old.ReadRecordUnlocked(static_cast<LONG>(i), record.data(), &empty) || empty)
             continue;
+        // A damaged slot goes across as it is, its flag word and all, so
+        // that it stays damaged rather than gain a check of its garbage.
+        if (!IsSlotSound(old.m_slotBuffer.data(), old.m_slotSize)) {
+            std::vector<BYTE> slot(converted.m_slotSize, 0);
+            std::memcpy(slot.data(), old.m_slotBuffer.data(), std::min(old.m_slotSize, converted.m_slotSize));
+            if (!WriteAt(converted.m_file, converted.SlotOffset(static_cast<LONG>(i)), slot.data(), slot.size())) {
+                converted.Close();
+                discardTemporary();
+                SetError(kCannotAdd);
+                return FALSE;
+            }
+            continue;
+        }
         if (!converted.WriteRecord(static_cast<LONG>(i), record.data(), TRUE)) {
             converted.Close();
             discardTemporary();
             return FALSE;
         }
+    }
+    // As many slots as before (the last ones may be empty): the change file
+    // stays and tells how many the file has.
+    if (count > 0 && converted.GetSlotCount() < count &&
+        ftruncate(converted.m_file, static_cast<off_t>(converted.SlotOffset(static_cast<LONG>(count - 1)) +
+                                                       converted.m_slotSize)) != 0) {
+        converted.Close();
+        discardTemporary();
+        SetError(kCannotAdd);
+        return FALSE;
     }
     converted.Close();
 

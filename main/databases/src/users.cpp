@@ -339,6 +339,11 @@ BOOL CKRMUsers::OpenAtStartup()
         if (mustChange)
             OSPRemoveInstallationSecret(kInitialPasswordSecret);
     }
+    // Damage the open found that left the administrator: the sign-in goes
+    // on, and the operator learns which records were lost and what was kept.
+    if (!m_database.GetDamageReport().IsEmpty())
+        OSPMessageBoxWarning(OSPTranslate(CKRMDatabaseFile::kDamagedCaption), "%s",
+                             m_database.GetDamageReport().GetString());
     if (legacyExisted && !currentExisted)
         ConvertLegacyUsers(legacy);
     return TRUE;

@@ -401,7 +401,7 @@ TEST_F(DbyteFileTest, RefusedHeadersAndRepairedShortFiles)
     db.Close();
     const std::string dump = RunKrmdb("dump " + truncated);
     EXPECT_NE(dump.find("size 52 "), std::string::npos) << dump;
-    EXPECT_NE(dump.find("slot 2 flags 0 data 6300000000000000"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("slot 2 flags checked data 6300000000000000"), std::string::npos) << dump;
 }
 
 TEST_F(DbyteFileTest, PythonReadsTheEngineFilesByteForByte)
@@ -417,7 +417,7 @@ TEST_F(DbyteFileTest, PythonReadsTheEngineFilesByteForByte)
     }
     EXPECT_EQ(RunKrmdb("dump " + path),
               "size 52 counter 3 version 1 magic 68688686 record 8\n"
-              "slot 2 flags 0 data 2200000000000000\n"
+              "slot 2 flags checked data 2200000000000000\n"
               "changes 030102\n");
 }
 
@@ -780,7 +780,7 @@ TEST_F(DbyteFileTest, ConversionKeepsRecordNumbers)
     EXPECT_EQ(CDbyteFile::GetStoredRecordSize(path.c_str()), 136u);
     const std::string dump = RunKrmdb("dump " + path);
     for (int slot : {0, 5, 9}) {
-        const std::string expected = "slot " + std::to_string(slot) + " flags 0 data " +
+        const std::string expected = "slot " + std::to_string(slot) + " flags checked data " +
                                      std::string(240, "123456789a"[slot]) + std::string(32, '0') + "\n";
         EXPECT_NE(dump.find(expected), std::string::npos) << dump;
     }
@@ -833,7 +833,7 @@ TEST_F(DbyteFileTest, ConversionIsRefusedWhileTheDatabaseIsInUse)
     // ... and the next conversion removes it and succeeds.
     ASSERT_TRUE(CDbyteFile::ConvertRecordSize(path.c_str(), 136, 1));
     EXPECT_FALSE(std::filesystem::exists(path + "~CONV~"));
-    EXPECT_NE(RunKrmdb("dump " + path).find("slot 2 flags 0 data aa00"), std::string::npos);
+    EXPECT_NE(RunKrmdb("dump " + path).find("slot 2 flags checked data aa00"), std::string::npos);
 }
 
 TEST_F(DbyteFileTest, AnOpenAfterAConversionSeesTheNewFile)

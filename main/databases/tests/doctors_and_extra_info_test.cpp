@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -173,6 +174,8 @@ TEST_F(LocalDatabaseTest, ExtraInformationLearntFromImages)
     const size_t slot = 16 + static_cast<size_t>(number) * (768 + 4) + 4;
     bytes[slot + 500] = 0x5A;
     bytes[slot + 767] = 0xA5;
+    // As another release writes a record: without a check in its flag word.
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(slot - 4), bytes.begin() + static_cast<std::ptrdiff_t>(slot), 0);
     extra.Close();
     qm::test::WriteBytes(path, bytes);
     ASSERT_TRUE(extra.MountPath(path.c_str()));

@@ -46,9 +46,10 @@ TEST_F(WorklistTest, TwoImportsLeaveOneRecordAndOneFileWithItsReservedBytes)
     const std::string database = folder.File(CKRMDatabaseWorklist::kFileName);
     // Another release wrote something into the reserved bytes.
     const std::string dump = RunKrmdb("dump '" + database + "'");
-    const size_t at = dump.find("slot 0 flags 0 data ");
+    const std::string slotStart = "slot 0 flags checked data ";
+    const size_t at = dump.find(slotStart);
     ASSERT_NE(at, std::string::npos) << dump;
-    std::string hex = dump.substr(at + 20, 968 * 2);
+    std::string hex = dump.substr(at + slotStart.size(), 968 * 2);
     hex.replace(0, 16, "0102030405060708");
     RunKrmdb("write '" + database + "' 0 " + hex);
 

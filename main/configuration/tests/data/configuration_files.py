@@ -22,6 +22,10 @@ Usage:
       must hold zeros, texts empty, requirement records their initial state);
       prints one line per difference, exit status 1 when there is any.
   configuration_files.py dump <kind> <path>
+  configuration_files.py ends <kind> <path>
+      prints the byte offset where each field (with the block after it)
+      ends, one "field offset" line each, then "seal offset" where the
+      seal begins.
 """
 import json
 import struct
@@ -787,6 +791,15 @@ def main(argv):
         return 0
     if command == 'check':
         return check(kind, path, spec)
+    if command == 'ends':
+        reader = Reader(open(path, 'rb').read())
+        for number, typ, default, *rest in LAYOUTS[kind]:
+            reader.value(typ)
+            if number in EXTRA_AFTER[kind]:
+                reader.value(EXTRA_AFTER[kind][number])
+            print(number, reader.pos)
+        print('seal', reader.pos)
+        return 0
     if command == 'dump':
         fields, extra = read(kind, open(path, 'rb').read())
         print(json.dumps({'fields': fields, 'extra': extra}, indent=1))

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "databases/dbyte_file.h"
@@ -193,7 +194,8 @@ protected:
     // step through these: every rebuild clears them and then offers each used
     // record (the stored bytes) in slot order.
     // Whether a stored record reads as this database writes its records; a
-    // damaged one is skipped by the index, the count and the iteration.
+    // damaged one is skipped by the index, the count and the iteration, as
+    // is a slot whose check the open found broken.
     virtual BOOL IsRecordSound(const BYTE* /*storedRecord*/) const { return TRUE; }
     virtual void OnIndexesCleared() {}
     virtual void OnRecordIndexed(LONG /*recordNumber*/, const BYTE* /*storedRecord*/) {}
@@ -220,6 +222,13 @@ private:
     int m_findOrAddDepth = 0;
     tagDbyteFileCondition m_condition;
     LONG m_damagedRecords = 0;
+    // Slots the open found damaged (CDbyteFile::FindDamagedSlots): no
+    // reader hands them out, until this object writes or deletes them.
+    std::set<LONG> m_damagedSlots;
+    BOOL IsSound(LONG recordNumber, const BYTE* storedRecord) const
+    {
+        return (m_damagedSlots.empty() || m_damagedSlots.count(recordNumber) == 0) && IsRecordSound(storedRecord);
+    }
     CString m_damageReport;
     void ReportDamage(const CString& keptCopy, BOOL show);
     // Per record number, a case-folded hash of its key (0: not known). A

@@ -40,19 +40,36 @@ struct tagDbyteFileHeader {
 static_assert(sizeof(tagDbyteFileHeader) == 16);
 
 // What a look at a database file, before it is opened, finds in it.
+//
+// A file's length is checked against its change file, which every writer
+// of every release grows (to one byte per record number) only after the
+// slot it reports is in the database file: a database file with fewer slots
+// than its change file has bytes lost its end, even where the cut fell
+// exactly between two slots. A block extension steps the byte after its
+// block, so a file that grows in blocks may have one change byte more than
+// slots.
 struct tagDbyteFileCondition {
     BOOL exists = FALSE;
     uint64_t fileSize = 0;
     // 1 to 15 bytes: something was there and was cut short.
     BOOL headerCutShort = FALSE;
     BOOL notDatabase = FALSE;
+    // No bytes at all, though the change file shows that records were
+    // written to it.
+    BOOL emptied = FALSE;
     uint32_t recordSize = 0;
     uint64_t wholeSlots = 0;
     // Bytes of a last slot that the file's end cuts short.
     uint64_t cutSlotBytes = 0;
+    // The slot count the change file vouches for, 0 when it tells nothing
+    // (missing, empty, or written by no one).
+    uint64_t expectedSlots = 0;
+    // Slots the change file knows of beyond the last one the file holds
+    // whole or in part: lost with the file's end.
+    uint64_t slotsLostAtEnd = 0;
 
-    BOOL IsUnreadable() const { return headerCutShort || notDatabase; }
-    BOOL IsDamaged() const { return IsUnreadable() || cutSlotBytes != 0; }
+    BOOL IsUnreadable() const { return headerCutShort || notDatabase || emptied; }
+    BOOL IsDamaged() const { return IsUnreadable() || cutSlotBytes != 0 || slotsLostAtEnd != 0; }
 };
 
 class CDbyteFile {
@@ -62,6 +79,12 @@ public:
     static constexpr uint32_t kHeaderSize = 16;
     static constexpr uint32_t kSlotFlagEmpty = 0x1;
     static constexpr uint32_t kSlotFlagEnciphered = 0x2;
+    // A written record's check, in the flag word's bits that earlier
+    // releases write as 0 and never read: this marker in the low byte (bits
+    // 0 and 1 clear, so the slot reads as used and not enciphered) and the
+    // low 24 bits of the record's CRC-32 above it. A slot written without
+    // it (flag word 0, by an earlier release) is taken as it is.
+    static constexpr uint32_t kSlotCheckMarker = 0xB4;
     static constexpr int kHeaderLockKey = 0x12341234;
     static constexpr int kDatabaseLockKey = 0x12341234;
     static constexpr int kDefaultLockTimeout = 3000;
@@ -189,8 +212,25 @@ public:
     // The header's record size of a file that need not be open; 0 when it
     // cannot be read.
     static uint32_t GetStoredRecordSize(const char* path);
-    // Header and length of a file that need not be open, without changing it.
-    static tagDbyteFileCondition InspectFile(const char* path);
+    // Header and length of a file that need not be open, without changing
+    // it; `growsInBlocks` for a database that pre-allocates.
+    static tagDbyteFileCondition InspectFile(const char* path, BOOL growsInBlocks = FALSE);
+    // The flag word of a written record: its check, or 0 for a record of
+    // zeros (a slot of zeros is an empty one).
+    static uint32_t CheckedFlags(const BYTE* record, uint32_t recordSize);
+    // Whether a slot reads as one of the engine's writes left it: empty,
+    // deleted (wiped), a record without a check, or a record that matches
+    // its check. Anything else was damaged after it was written.
+    static BOOL IsSlotSound(const BYTE* slot, uint32_t slotSize);
+    // The numbers of the slots of the file that are not sound, read from
+    // the file in one pass; the number of slots read.
+    uint32_t FindDamagedSlots(std::vector<LONG>& damaged);
+    // Lets the file reach `slotCount` slots again after its end was lost
+    // (the slots it lacks read as empty): the change file and the file
+    // then agree and the loss, once reported, is not reported at every
+    // open. Written only where the file still ends before the last slot,
+    // under that slot's lock.
+    BOOL ExtendToSlotCount(uint64_t slotCount);
     // Rewrites the file with the new record size, keeping record numbers;
     // 1 also when nothing needs converting.
     static BOOL ConvertRecordSize(const char* path, uint32_t newRecordSize, int accessMode,

@@ -23,6 +23,7 @@ fixtures it must refuse or repair are made here.
                                       the counter once)
 """
 import struct
+import zlib
 import sys
 
 MAGIC = 0x68688686
@@ -51,6 +52,19 @@ def slots(path):
         yield n, flags, raw[4:], empty
 
 
+# A written record's check in its flag word: the marker in the low byte and
+# the low 24 bits of the record's CRC-32 above it (flag word 0: no check).
+CHECK_MARKER = 0xB4
+
+
+def flags_text(flags, data):
+    """The flag word as the dump shows it: "checked" for a check that matches
+    the record, "broken" for one that does not, else the number."""
+    if flags & 0xFF == CHECK_MARKER:
+        return "checked" if flags >> 8 == zlib.crc32(data) & 0xFFFFFF else "broken"
+    return str(flags)
+
+
 def change_bytes(path):
     try:
         with open(path + "Dbyte", "rb") as f:
@@ -77,7 +91,7 @@ def main(argv):
         print(f"size {size} counter {counter} version {version} magic {magic:08x} record {record_size}")
         for n, flags, data, empty in slots(path):
             if not empty:
-                print(f"slot {n} flags {flags} data {data.hex()}")
+                print(f"slot {n} flags {flags_text(flags, data)} data {data.hex()}")
         print(f"changes {change_bytes(path).hex()}")
     elif command == "new":
         with open(path, "wb") as f:
