@@ -7,9 +7,9 @@
 # over datasets from arbitrary bytes; the revision history over arbitrary legacy
 # texts and datasets, and the log blocks over datasets from arbitrary bytes;
 # the element tree and list views over datasets from arbitrary bytes in hidden
-# controls.
+# controls; the JPEG 2000 coding-style reader over arbitrary codestreams.
 foreach(target fuzz_dicom_values fuzz_uid_texts fuzz_name_formats fuzz_embedded_block fuzz_extended_demographics
     fuzz_dicom_adapter_images fuzz_image_wrappers fuzz_document_titles
-    fuzz_xml_export fuzz_revision_history fuzz_dicom_logging fuzz_dicom_list_views)
+    fuzz_xml_export fuzz_revision_history fuzz_dicom_logging fuzz_dicom_list_views fuzz_jpeg2000_coding)
   qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS qm::dicom_adapters)
 endforeach()

@@ -189,7 +189,8 @@ HRESULT Print::AwaitResponse(std::uint16_t expected, MessagePtr& response, std::
                 return sent;
             continue;
         }
-        if (checked == S_OK)
+        // A refusal's response is kept too: it names the refused object.
+        if (checked == S_OK || message.Get())
             response = std::move(message);
         if (statusOut)
             *statusOut = status;
@@ -205,9 +206,20 @@ HRESULT Print::CreateInstance(std::string_view sopClass, const Vu::Dicom::Datase
         if (FAILED(sent))
             return sent;
         const HRESULT checked = AwaitResponse(0x8140, response);
+        if (checked != S_OK)
+            WriteRefusal(response);
         return checked == 1 ? E_FAIL : checked;
     });
     return FAILED(result) ? Failed(result) : result;
+}
+
+// A response with a failure status goes to the writer, so that the caller
+// learns which object the printer refused and what it said of it.
+void Print::WriteRefusal(const MessagePtr& response)
+{
+    const Ko::Handle<Ko::Dicom::Services::IDataWriter> writer = m_base.Writer();
+    if (writer.Get() && response.Get() && response->FindElement(0x00000900))
+        writer->Write(static_cast<Ko::Dicom::IDataset*>(response.Get()));
 }
 
 HRESULT Print::SetInstance(std::string_view sopClass, std::string_view instance, const Vu::Dicom::Dataset& attributes)
@@ -219,6 +231,8 @@ HRESULT Print::SetInstance(std::string_view sopClass, std::string_view instance,
             return sent;
         MessagePtr response;
         const HRESULT checked = AwaitResponse(0x8120, response);
+        if (checked != S_OK)
+            WriteRefusal(response);
         return checked == 1 ? E_FAIL : checked;
     });
     return FAILED(result) ? Failed(result) : result;

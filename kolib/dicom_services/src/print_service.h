@@ -39,6 +39,7 @@ private:
     // The response to the request just sent; event reports the printer sends
     // meanwhile are answered and passed over.
     HRESULT AwaitResponse(std::uint16_t expected, MessagePtr& response, std::uint16_t* status = nullptr);
+    void WriteRefusal(const MessagePtr& response);
     // An image box carries its grayscale image sequence, or the colour one
     // when it has none.
     HRESULT SetBox(Ko::Dicom::IDataset* box, std::span<const std::uint32_t> tags, bool image);

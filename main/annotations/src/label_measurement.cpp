@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
+
+#include <QImage>
 
 #include "annotations/measurement_properties.h"
 #include "imaging/image.h"
@@ -500,6 +504,60 @@ CRect CLabelMeasurement::GetBounds() const
     return bounds;
 }
 
+CRect CLabelMeasurement::GetDrawnBounds() const
+{
+    // The bounds hold only the points, as picking wants; a burn into the
+    // image must also reach the length texts and their boxes, or a printed
+    // or exported measurement keeps only the rows its line crosses.
+    CRect bounds = GetBounds();
+    std::vector<POINT> points;
+    if (m_dx.empty() || GetViewPoints(points, 0, 0, 1.0) < 2)
+        return bounds;
+    CDC dc;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    if (!dc.CreateCompatibleDC(nullptr))
+        return bounds;
+    dc.AttachImage(&scratch);
+    auto take = [&bounds](const CRect& text) {
+        if (text.right <= text.left || text.bottom <= text.top)
+            return;
+        bounds.left = std::min(bounds.left, text.left);
+        bounds.top = std::min(bounds.top, text.top);
+        bounds.right = std::max(bounds.right, text.right);
+        bounds.bottom = std::max(bounds.bottom, text.bottom);
+    };
+    if (m_type.showTotal != 0) {
+        CRect total;
+        DrawTotalLength(&dc, 1.0, points, false, &total);
+        take(total);
+    }
+    if (m_type.showSegments != 0 && points.size() > 2)
+        for (const auto& [text, anchor] : SegmentTexts(points)) {
+            CRect box;
+            DrawCenteredText(&dc, 1.0, text, anchor, m_type.segmentFont, m_type.segmentTextColor,
+                             m_type.segmentNoBox != 0, m_type.segmentBoxColor, &box);
+            take(box);
+        }
+    dc.DetachImage();
+    return bounds;
+}
+
+std::vector<std::pair<CString, CPoint>> CLabelMeasurement::SegmentTexts(const std::vector<POINT>& points) const
+{
+    std::vector<std::pair<CString, CPoint>> texts;
+    std::vector<double> inches, centimeters;
+    double totalIn = 0, totalCm = 0;
+    int segments = 0;
+    if (points.size() < 2 || !GetLengths(totalIn, totalCm, segments, &inches, &centimeters))
+        return texts;
+    for (size_t i = 0; i + 1 < points.size() && i < inches.size(); ++i) {
+        CString text;
+        text.Format("%.2lf", DisplayValue(inches[i], centimeters[i]));
+        texts.emplace_back(text, Middle(points[i], points[i + 1]));
+    }
+    return texts;
+}
+
 void CLabelMeasurement::Scale(double sx, double sy)
 {
     if (sx < 0 || sy < 0)
@@ -791,17 +849,9 @@ void CLabelMeasurement::DrawSegmentLengths(CDC* dc, double scale, const std::vec
 {
     if (m_type.showSegments == 0 || points.size() < 2)
         return;
-    std::vector<double> inches, centimeters;
-    double totalIn = 0, totalCm = 0;
-    int segments = 0;
-    if (!GetLengths(totalIn, totalCm, segments, &inches, &centimeters))
-        return;
-    for (size_t i = 0; i + 1 < points.size() && i < inches.size(); ++i) {
-        CString text;
-        text.Format("%.2lf", DisplayValue(inches[i], centimeters[i]));
-        DrawCenteredText(dc, scale, text, Middle(points[i], points[i + 1]), m_type.segmentFont,
-                         m_type.segmentTextColor, m_type.segmentNoBox != 0, m_type.segmentBoxColor, nullptr);
-    }
+    for (const auto& [text, anchor] : SegmentTexts(points))
+        DrawCenteredText(dc, scale, text, anchor, m_type.segmentFont, m_type.segmentTextColor,
+                         m_type.segmentNoBox != 0, m_type.segmentBoxColor, nullptr);
 }
 
 void CLabelMeasurement::DrawTotalLength(CDC* dc, double scale, const std::vector<POINT>& points, bool tracking,

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -516,6 +518,78 @@ TEST(MeasurementEditing, FlipAndQuarterTurnMoveThePointsWithTheImage)
     label.Flip(nullptr, TRUE);
     label.Rotate(&image, nullptr, 90);
     EXPECT_EQ(label.GetPoint(1), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of a canvas region holding pixels of a colour, top and bottom.
+struct RowSpan {
+    int top = -1, bottom = -1;
+};
+RowSpan RowsOf(const QImage& image, const QRect& region, const std::function<bool(QRgb)>& is)
+{
+    RowSpan span;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (is(image.pixel(x, y))) {
+                if (span.top < 0)
+                    span.top = y;
+                span.bottom = y;
+                break;
+            }
+    return span;
+}
+
+bool IsDark(QRgb p) { return qRed(p) < 80 && qGreen(p) < 80 && qBlue(p) < 80; }
+bool IsWhite(QRgb p) { return qRed(p) > 240 && qGreen(p) > 240 && qBlue(p) > 240; }
+
+// Burnt into an image, as printing and export do, a measurement keeps its
+// whole length text and box, pixel for pixel as the screen draws them at
+// zoom 1, whatever the image's resolution: the burn reaches beyond the
+// line to the text.
+TEST(MeasurementDrawing, TheBurntTotalIsTheScreensWholeTextAndBox)
+{
+    qm::platform::ui::EnsureApplication();
+    for (int dpi : {96, 300, 600}) {
+        SCOPED_TRACE(dpi);
+        COIPImage* slot = new COIPImage;
+        ASSERT_TRUE(slot->Create(400, 200, dpi, dpi, 24));
+        for (DWORD y = 0; y < 200; ++y)
+            for (DWORD x = 0; x < 400; ++x)
+                slot->SetPixelRGB(x, y, 128, 128, 128);
+        CLabelMeasurement label;
+        label.SetResolution(dpi, dpi);
+        label.SetCalibration(1.0);
+        label.SetPoints(CPoint(50, 100), {0, 300}, {0, 0});
+        label.Type().showTotal = 1;
+        label.RenderIntoImage(&slot, nullptr, nullptr);
+        std::unique_ptr<COIPImage> result(slot);
+        QImage burnt(400, 200, QImage::Format_RGB32);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x) {
+                RGBQUAD p{};
+                ASSERT_TRUE(result->GetPixelColor(static_cast<DWORD>(x), static_cast<DWORD>(y), &p));
+                burnt.setPixel(x, y, qRgb(p.rgbRed, p.rgbGreen, p.rgbBlue));
+            }
+        QImage screen(400, 200, QImage::Format_RGB32);
+        screen.fill(QColor(128, 128, 128));
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        dc.AttachImage(&screen);
+        label.Draw(&dc, 0, 0, 1.0);
+        dc.DetachImage();
+        const QRect region(120, 60, 160, 80);
+        const RowSpan screenBox = RowsOf(screen, region, IsWhite), screenText = RowsOf(screen, region, IsDark);
+        ASSERT_GE(screenText.top, 0);
+        ASSERT_LT(screenBox.top, screenText.top);
+        EXPECT_EQ(RowsOf(burnt, region, IsWhite).top, screenBox.top);
+        EXPECT_EQ(RowsOf(burnt, region, IsWhite).bottom, screenBox.bottom);
+        EXPECT_EQ(RowsOf(burnt, region, IsDark).top, screenText.top);
+        EXPECT_EQ(RowsOf(burnt, region, IsDark).bottom, screenText.bottom);
+        EXPECT_EQ(burnt.copy(region), screen.copy(region));
+    }
 }
 
 }  // namespace

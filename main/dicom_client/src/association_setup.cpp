@@ -5,6 +5,7 @@
 #include "Ko/Credentials.h"
 #include "Ko/DicomFile.h"
 #include "dicom_adapters/dicom_logging.h"
+#include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_adapters/uid_generation.h"
@@ -264,15 +265,36 @@ BOOL PreparePrintAssociation(IAssociation* association, const char* calledAe, co
 }
 
 BOOL PrepareStoreAssociation(IAssociation* association, const char* calledAe, const char* callingAe,
-                             UINT maximumLength, int side, const std::vector<CString>& sopClasses)
+                             UINT maximumLength, int side, const std::vector<CString>& sopClasses,
+                             const char* losslessJpeg2000Class)
 {
     if (sopClasses.empty())
         return PrepareEchoAssociation(association, calledAe, callingAe, maximumLength, side);
     if (!SetAssociationParameters(association, calledAe, callingAe, maximumLength, side))
         return FALSE;
-    for (const CString& uid : sopClasses)
-        ProposePresentationContext(association, uid, kAllSyntaxes, side);
+    constexpr UINT kEverySyntax = kExplicitLittleEndian | kImplicitLittleEndian | kJpegLossless | kJpegBaseline |
+                                  kJpeg2000 | kJpeg2000Lossless;
+    for (const CString& uid : sopClasses) {
+        const bool lossless = losslessJpeg2000Class && uid.CompareNoCase(losslessJpeg2000Class) == 0;
+        ProposePresentationContext(association, uid, lossless ? kEverySyntax & ~UINT{kJpeg2000} : kAllSyntaxes, side);
+    }
     return TRUE;
+}
+
+CString GetAcceptedTransferSyntax(IAssociation* association, const char* sopClassUid)
+{
+    constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
+    const Ko::Dicom::AssociationData response = DataOf(association, 1);
+    Ko::Dicom::PresentationContext context;
+    if (!response || !sopClassUid ||
+        response->FindPresentationContext(Ko::String(sopClassUid).Get(), context.ReleaseAndGetAddressOf()) != S_OK ||
+        !context || context->GetTransferSyntaxCount() == 0)
+        return kExplicit;
+    Ko::String syntax;
+    if (FAILED(context->GetTransferSyntax(0, syntax.ReleaseAndGetAddressOf())))
+        return kExplicit;
+    const CString text = qm::dicom::ToCString(syntax);
+    return text.IsEmpty() ? CString(kExplicit) : text;
 }
 
 BOOL HasAcceptedContexts(IAssociation* association)

@@ -7,10 +7,12 @@
 #include "databases/failed_store_queue.h"
 #include "databases/image_database.h"
 #include "databases/record_text.h"
+#include "dicom_adapters/dicom_communication_log.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_adapters/image_type.h"
+#include "dicom_client/client_logging.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
@@ -289,6 +291,7 @@ BOOL CStoreRun::StoreGroup(const CString& serverName, const std::vector<size_t>&
         return TRUE;
     OpenForwardLog(server, log);
     const int result = DicomStoreImages(&server, &list, &log, Owner(), StoreFlags());
+    RecordForwardInCommunicationLog(server, list, result);
     if (result == kServiceUnreachable) {
         const CString message = Format(OSPTranslate("The image server '%s' could not be reached (%lu images affected)."),
                                        server.m_name.GetString(), static_cast<unsigned long>(group.size()));
@@ -415,6 +418,20 @@ int CBackgroundStoreRun::Run()
     if (PrepareSnapshot())
         RunPasses();
     return 0;
+}
+
+void RecordForwardInCommunicationLog(const CKoDicomServerEntry& server, const CKoDicomCommunicationTransferList& list,
+                                     int result)
+{
+    CKoDicomLogging& communication = theDicomCommunicationLog();
+    if (!communication.IsOpen())
+        return;
+    LogServerDefinition(communication, 0, "Store Image", &server);
+    LogTransferList(communication, 0, "Store Image DS", &list);
+    CString text;
+    text.Format("Store Service Result: %d (the forward log \"DICOMSERVERImageForwardLOG\" of '%s' holds each step)", result,
+                server.m_name.GetString());
+    communication.LogText(text);
 }
 
 void OpenForwardLog(const CKoDicomServerEntry& server, CKoDicomLogging& log)

@@ -5,6 +5,7 @@
 #include "Ko/DicomServiceObjects.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/dicom_vocabulary.h"
+#include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_client/association_setup.h"
 #include "dicom_client/client_logging.h"
@@ -113,8 +114,14 @@ int RunStoreService(const CKoDicomServerEntry* server, Ko::Dicom::Association& a
         Ko::Dicom::Association sending;
         if (!CreateServerAssociation(server, sending, log))
             return kServiceFailed;
+        const CString& transferClass =
+            entry->m_transferSopClassUid.IsEmpty() ? entry->m_sopClassUid : entry->m_transferSopClassUid;
+        // Preparation labels reversibly coded JPEG 2000 data lossless-only.
+        const bool losslessJpeg2000 =
+            GetDicomString(entry->m_dataset, 0x00020010).CompareNoCase("1.2.840.10008.1.2.4.90") == 0;
         PrepareStoreAssociation(sending.Get(), server->m_serverAeTitle, server->m_clientAeTitle,
-                                server->m_maximumPduLength, 0, classes);
+                                server->m_maximumPduLength, 0, classes,
+                                losslessJpeg2000 ? transferClass.GetString() : nullptr);
         Ko::Handle<Services::IService> service;
         Ko_CreateDicomService(sending.Get(), &Services::IStore::IID, service.ReleaseAndGetAddressOf());
         Collection input;
@@ -129,6 +136,14 @@ int RunStoreService(const CKoDicomServerEntry* server, Ko::Dicom::Association& a
             // Later entries choose their syntax from what this one negotiated.
             association = sending;
             first = false;
+        }
+        // The service codes the image in the syntax the peer accepted.
+        if (log && log->IsOpen() && HasAcceptedContexts(sending.Get()) &&
+            CheckAcceptedAbstractSyntax(sending.Get(), transferClass, nullptr)) {
+            CString text;
+            text.Format("Transfer Syntax after compression handling: %s",
+                        GetAcceptedTransferSyntax(sending.Get(), transferClass).GetString());
+            log->LogTextIndented(5, text);
         }
         const Dataset reply = output.Next();
         const LONG state = !!service ? service->GetState() : Ko::JobFailed;

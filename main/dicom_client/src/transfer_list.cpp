@@ -12,6 +12,7 @@
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_adapters/image_completion.h"
 #include "dicom_adapters/image_compression.h"
+#include "dicom_adapters/jpeg2000_coding.h"
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_adapters/multi_frame_series.h"
 #include "dicom_client/association_setup.h"
@@ -30,6 +31,8 @@ constexpr uint32_t kTransferListModality = 0x00080060;
 constexpr uint32_t kTransferSyntaxUid = 0x00020010;
 constexpr uint32_t kPatientOrientation = 0x00200020;
 constexpr const char* kExplicitLittleEndianUid = "1.2.840.10008.1.2.1";
+constexpr const char* kJpeg2000Uid = "1.2.840.10008.1.2.4.91";
+constexpr const char* kJpeg2000LosslessOnlyUid = "1.2.840.10008.1.2.4.90";
 
 bool LogOpen(CKoDicomLogging* log) { return log && log->IsOpen(); }
 
@@ -71,23 +74,6 @@ void RemoveCustomTags(const Dataset& dataset)
     }
     for (uint32_t tag : custom)
         dataset.Remove(tag);
-}
-
-// The first transfer syntax the server accepted for the class.
-CString AcceptedSyntax(Ko::Dicom::IAssociation* association, const char* sopClassUid)
-{
-    Ko::Dicom::AssociationData response;
-    association->GetResponse(response.ReleaseAndGetAddressOf());
-    Ko::Dicom::PresentationContext context;
-    if (!response ||
-        response->FindPresentationContext(Ko::String(sopClassUid).Get(), context.ReleaseAndGetAddressOf()) != S_OK ||
-        !context || context->GetTransferSyntaxCount() == 0)
-        return kExplicitLittleEndianUid;
-    Ko::String syntax;
-    if (FAILED(context->GetTransferSyntax(0, syntax.ReleaseAndGetAddressOf())))
-        return kExplicitLittleEndianUid;
-    const CString text = qm::dicom::ToCString(syntax);
-    return text.IsEmpty() ? CString(kExplicitLittleEndianUid) : text;
 }
 
 }  // namespace
@@ -161,7 +147,7 @@ int CKoDicomCommunicationTransferListEntry::PrepareForTransfer(const CKoDicomSer
         } else if (association && HasAcceptedContexts(association)) {
             CString refused;
             if (CheckAcceptedAbstractSyntax(association, m_transferSopClassUid, &refused)) {
-                m_transferSyntaxUid = AcceptedSyntax(association, m_transferSopClassUid);
+                m_transferSyntaxUid = GetAcceptedTransferSyntax(association, m_transferSopClassUid);
             } else {
                 m_status = kTransferAbstractRejected;
                 if (refused.IsEmpty())
@@ -196,10 +182,21 @@ int CKoDicomCommunicationTransferListEntry::PrepareForTransfer(const CKoDicomSer
             RemoveEmptyElements(m_dataset);
         if (server->HasOption(CKoDicomServerEntry::RemoveCustomTags))
             RemoveCustomTags(m_dataset);
-        if (!m_transferSyntaxUid.IsEmpty())
+        // A reversibly coded JPEG 2000 image is what the lossless-only
+        // syntax says. JPEG 2000 data stay as they are for a JPEG 2000
+        // syntax: coding them again would only lose or bloat, and the
+        // entry's own association, which proposes the lossless-only syntax
+        // alone for lossless data, takes the label that fits.
+        if (IsLosslessJpeg2000Dataset(m_dataset))
+            SetDicomString(m_dataset, kTransferSyntaxUid, kJpeg2000LosslessOnlyUid, TRUE);
+        const auto isJpeg2000 = [](const CString& uid) {
+            return uid.CompareNoCase(kJpeg2000Uid) == 0 || uid.CompareNoCase(kJpeg2000LosslessOnlyUid) == 0;
+        };
+        if (!m_transferSyntaxUid.IsEmpty() &&
+            !(isJpeg2000(m_transferSyntaxUid) && isJpeg2000(GetDicomString(m_dataset, kTransferSyntaxUid))))
             ChangeImageEncoding(m_dataset, m_transferSyntaxUid);
-        TransferListLine(log, 5, TransferListFormat("Transfer Syntax after compression handling: %s",
-                            GetDicomString(m_dataset, kTransferSyntaxUid).GetString()));
+        // The syntax it goes out in is told once its association has
+        // negotiated (the store runner): the first entry is prepared before.
     }
     return 1;
 }

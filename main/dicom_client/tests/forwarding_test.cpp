@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <set>
 #include <thread>
 
@@ -18,6 +20,9 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
 #include "peer_support.h"
+#include "dicom_adapters/dicom_communication_log.h"
+#include "dicom_adapters/dicom_logging.h"
+#include "dicom_adapters/image_compression.h"
 
 namespace {
 
@@ -309,6 +314,160 @@ TEST_F(ForwardingTest, AHungServerFailsItsGroupAsUnreachableAndTheResubmissionAr
     EXPECT_EQ(theToStoreDatabase.GetRecordCount(), 0);
     EXPECT_EQ(theFailedStoresDatabase.GetRecordCount(), 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(received.path()), fs::directory_iterator()), 3);
+}
+
+// One 8 by 8 grey image in JPEG 2000 under "1.2.840.10008.1.2.4.91": coded
+// reversibly by the shared library and relabelled, as a modality may send
+// it, or its codestream replaced by OpenJPEG's irreversible coding.
+fs::path MakeJpeg2000Image(const fs::path& folder, const std::string& uid, bool reversible)
+{
+    std::string dump = "(0008,0016) UI [1.2.840.10008.5.1.4.1.1.7]\n(0008,0018) UI [" + uid +
+                       "]\n(0008,0060) CS [OT]\n(0010,0010) PN [Doe^Jane]\n(0010,0020) LO [P-1]\n"
+                       "(0020,000d) UI [1.2.826.0.1.3680043.9.7.90]\n(0020,000e) UI [1.2.826.0.1.3680043.9.7.90.0]\n"
+                       "(0028,0002) US 1\n(0028,0004) CS [MONOCHROME2]\n(0028,0010) US 8\n(0028,0011) US 8\n"
+                       "(0028,0100) US 8\n(0028,0101) US 8\n(0028,0102) US 7\n(0028,0103) US 0\n(7fe0,0010) OB ";
+    std::string grey = "P5\n8 8\n255\n";
+    for (int i = 0; i < 64; ++i) {
+        dump += (i ? "\\" : "") + std::to_string((i * 37) % 251);
+        grey += static_cast<char>((i * 37) % 251);
+    }
+    dump += "\n";
+    const fs::path plain = folder / (uid + ".plain.dcm");
+    EXPECT_EQ(qm::test::DumpToDicom(dump, {"+te"}, plain).exitCode, 0);
+    const Ko::Dicom::Dataset dataset{Ko::Path(plain.string())};
+    EXPECT_TRUE(ChangeImageEncoding(dataset, "1.2.840.10008.1.2.4.90")) << OSPLastError.GetString();
+    SetDicomString(dataset, 0x00020010, "1.2.840.10008.1.2.4.91", TRUE);
+    if (!reversible) {
+        const fs::path pgm = folder / (uid + ".pgm"), j2k = folder / (uid + ".j2k");
+        std::ofstream(pgm, std::ios::binary) << grey;
+        const auto coded =
+            qm::test::RunCommand({"opj_compress", "-i", pgm.string(), "-o", j2k.string(), "-I", "-r", "20", "-n", "2"});
+        EXPECT_EQ(coded.exitCode, 0) << coded.output;
+        std::ifstream in(j2k, std::ios::binary);
+        const std::string codestream(std::istreambuf_iterator<char>(in), {});
+        const Ko::Dicom::Element pixels = dataset.GetElement(0x7FE00010);
+        for (UINT i = 0; i < pixels.GetCount(); ++i) {
+            const uint8_t* data = nullptr;
+            UINT length = 0;
+            if (pixels.GetFragment(i, data, length) && length > 2 && data[0] == 0xFF && data[1] == 0x4F) {
+                EXPECT_TRUE(pixels.SetFragment(i, codestream.data(), static_cast<UINT>(codestream.size())));
+            }
+        }
+    }
+    const fs::path file = folder / (uid + ".dcm");
+    EXPECT_EQ(Ko_WriteDicomFile(dataset.Get(), Ko::Path(file.string()).Get()), S_OK);
+    return file;
+}
+
+std::vector<uint8_t> FirstCodestream(const fs::path& file)
+{
+    const Ko::Dicom::Dataset dataset{Ko::Path(file.string())};
+    const Ko::Dicom::Element pixels = dataset.GetElement(0x7FE00010);
+    for (UINT i = 0; i < pixels.GetCount(); ++i) {
+        const uint8_t* data = nullptr;
+        UINT length = 0;
+        if (pixels.GetFragment(i, data, length) && length > 2 && data[0] == 0xFF && data[1] == 0x4F)
+            return {data, data + length};
+    }
+    return {};
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Forwarded to storescp, a reversibly coded JPEG 2000 image labelled as
+// the syntax that admits loss goes under the lossless-only syntax with its
+// codestream unchanged where the peer takes JPEG 2000, and decoded where it
+// does not; a lossy one keeps its syntax. The forward log names for each
+// image the syntax it arrived in, and the program's DICOM communication
+// log records the send.
+TEST_F(ForwardingTest, EachImageGoesInTheSyntaxItsForwardLogNamesAndALosslessJpeg2000AsLosslessOnly)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("opj_compress"), "OpenJPEG's opj_compress");
+    qm::test::TempFolder images{"qm-forward-j2k"};
+    const std::string reversible1 = "1.2.826.0.1.3680043.9.7.90.1", reversible2 = "1.2.826.0.1.3680043.9.7.90.2",
+                      lossy = "1.2.826.0.1.3680043.9.7.90.3";
+    const std::map<std::string, fs::path> files = {
+        {reversible1, MakeJpeg2000Image(images.path(), reversible1, true)},
+        {reversible2, MakeJpeg2000Image(images.path(), reversible2, true)},
+        {lossy, MakeJpeg2000Image(images.path(), lossy, false)},
+    };
+    for (const auto& [uid, file] : files)
+        ASSERT_TRUE(theImageDatabase.AddImage(Ko::Dicom::Dataset{Ko::Path(file.string())})) << uid;
+    theConfiguration.m_logDicomCommunications = 1;
+    const fs::path logs = theConfiguration.GetLogsFolder().GetString();
+    struct Case {
+        const char* option;  // storescp's choice among the offered syntaxes
+        std::map<std::string, std::string> arrives;
+    };
+    const Case cases[] = {
+        {"+xa", {{reversible1, "1.2.840.10008.1.2.4.90"}, {reversible2, "1.2.840.10008.1.2.4.90"},
+                 {lossy, "1.2.840.10008.1.2.4.91"}}},
+        {"+x=", {{reversible1, "1.2.840.10008.1.2.1"}, {reversible2, "1.2.840.10008.1.2.1"},
+                 {lossy, "1.2.840.10008.1.2.1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        qm::test::TempFolder received{"qm-forward-in"};
+        int port = 0;
+        auto peer = client_test::StartListener(
+            [&](int p) {
+                return std::vector<std::string>{"storescp", c.option, "-od", received.path().string(),
+                                                std::to_string(p)};
+            },
+            port);
+        ASSERT_TRUE(peer);
+        theDicomServers().Clear();
+        AddServer("A", port);
+        CKoDicomLogging& communication = theDicomCommunicationLog();
+        communication.OpenFile(logs.c_str(), "HOST_DICOM.LOG");
+        for (const auto& [uid, file] : files)
+            ASSERT_TRUE(theToStoreDatabase.QueueImageBySopUid(uid.c_str(), "A", nullptr, 0));
+        ForwardPendingImages(3, nullptr);
+        communication.Close();
+
+        std::map<std::string, std::string> arrived;
+        for (const auto& entry : fs::directory_iterator(received.path())) {
+            const Ko::Dicom::Dataset got{Ko::Path(entry.path().string())};
+            const std::string uid = GetDicomString(got, 0x00080018).GetString();
+            arrived[uid] = GetDicomString(got, 0x00020010).GetString();
+            if (arrived[uid] != "1.2.840.10008.1.2.1") {
+                EXPECT_EQ(FirstCodestream(entry.path()), FirstCodestream(files.at(uid))) << uid;
+            }
+        }
+        EXPECT_EQ(arrived, c.arrives);
+
+        // The forward log: each image's syntax after its own lines.
+        std::map<std::string, std::string> logged;
+        std::string forwardLog, dicomLog;
+        for (const auto& entry : fs::directory_iterator(logs)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("DICOMSERVERImageForwardLOG_A_", 0) == 0)
+                forwardLog += ReadText(entry.path());
+            else if (name == "HOST_DICOM.LOG")
+                dicomLog = ReadText(entry.path());
+            fs::remove(entry.path());
+        }
+        std::istringstream lines(forwardLog);
+        std::string line, current;
+        const std::string uidMark = "SOPInstanceUID = ", syntaxMark = "Transfer Syntax after compression handling: ";
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (const size_t at = line.find(uidMark); at != std::string::npos)
+                current = line.substr(at + uidMark.size());
+            else if (const size_t at = line.find(syntaxMark); at != std::string::npos) {
+                EXPECT_TRUE(logged.emplace(current, line.substr(at + syntaxMark.size())).second) << current;
+            }
+        }
+        EXPECT_EQ(logged, c.arrives) << forwardLog;
+        for (const auto& [uid, file] : files)
+            EXPECT_NE(dicomLog.find(uid), std::string::npos) << uid << "\n" << dicomLog;
+        EXPECT_NE(dicomLog.find("Store Image"), std::string::npos) << dicomLog;
+    }
 }
 
 }  // namespace

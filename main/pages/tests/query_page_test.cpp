@@ -12,6 +12,7 @@
 
 #include "../../dicom_client/tests/peer_support.h"
 #include "Ko/DicomFile.h"
+#include "dicom_adapters/dicom_communication_log.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "import_export_interface/forwarded_image_purge_list.h"
@@ -216,6 +217,25 @@ TEST_F(QueryPageTest, FamilyNameWithTheEndOptionSendsLeeStarCaretStarAndMatchesF
     EXPECT_EQ(ids[0], "ID-LEE");
     EXPECT_EQ(ids[1], "ID-LEEDS");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// With "Log DICOM communications" on, the program's communication log, as
+// start-up opens it, holds the query of a server and what it returned.
+TEST_F(QueryPageTest, TheServerQueryIsWrittenToTheDicomCommunicationLog)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddArchive();
+    CKoDicomLogging& log = theDicomCommunicationLog();
+    log.OpenFile(theConfiguration.GetLogsFolder(), theConfiguration.GetDicomLogFileName());
+    QueryLastName("lee");
+    log.Close();
+    std::ifstream in(fs::path(theConfiguration.GetLogsFolder().GetString()) /
+                         theConfiguration.GetDicomLogFileName().GetString(),
+                     std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (const char* expected : {"Find Data", "Find Data Service State: OK", "Find Data Reply", "QRSCP",
+                                 "Query Returned", "ID-LEE"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 TEST_F(QueryPageTest, LocalAndServerAnswersMergeAndTheSeriesQueryRunsOnceOnADoubleClick)

@@ -31,6 +31,7 @@
 #include "databases/record_text.h"
 #include "platform/ui/menu.h"
 #include "dicom_adapters/current_study_context.h"
+#include "dicom_adapters/dicom_communication_log.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/patient_codes.h"
@@ -257,6 +258,30 @@ TEST_F(WorklistPageTest, QueryForOrdersShowsTheItemsButNotTheMarker)
     if (const char* docs = std::getenv("QM_PAGES_DOC_DIR")) {
         EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(dialog.get(), std::string(docs) + "/worklist-page.png"));
     }
+}
+
+// With "Log DICOM communications" on, the program's communication log, as
+// start-up opens it, holds the worklist query: the server, the association
+// with the peer and the answers.
+TEST_F(WorklistPageTest, TheWorklistQueryIsWrittenToTheDicomCommunicationLog)
+{
+    QM_REQUIRE_PEER(HaveWorklistPeer(), "DCMTK's wlmscpfs and dump2dcm");
+    AddWorklistServer("Orders", StartServer());
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_logDicomCommunications = 1; });
+    CKoDicomLogging& log = theDicomCommunicationLog();
+    log.OpenFile(theConfiguration.GetLogsFolder(), theConfiguration.GetDicomLogFileName());
+    CPageWorklist& page = ShowWorklist();
+    Type(WorklistDemographics().GetLastNameEdit(), "smith*");
+    Press(page.GetQueryButton());
+    ASSERT_EQ(Rows().size(), 3u) << (boxes.empty() ? "" : boxes[0]);
+    log.Close();
+    std::ifstream in(fs::path(theConfiguration.GetLogsFolder().GetString()) /
+                         theConfiguration.GetDicomLogFileName().GetString(),
+                     std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    for (const char* expected : {"Find Worklist", "Find Worklist Service State: OK", "Find Worklist Reply",
+                                 "Find Worklist Reply DS", "WLSCP", "SMITH^ANN"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 // A sort chosen by the column captions is the configuration's: after the

@@ -21,10 +21,12 @@
 #include "dicom_client/failed_forwards_dlg.h"
 #include "dicom_client/select_for_storage_dlg.h"
 #include "dicom_client/server_list.h"
+#include "dicom_client/server_definition_dlg.h"
 #include "dicom_client/servers_dlg.h"
 #include "dicom_adapters/dicom_values.h"
 #include "image_pages_support.h"
 #include "page_files_fixture.h"
+#include "preferences/pages/pref_page_dicom_operations.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "preferences/pages/pref_page_img_forwarding_ghosted.h"
 #include "preferences/pages/pref_page_img_forwarding_operations.h"
@@ -326,6 +328,40 @@ TEST_F(ImageForwardingPageTest, TheServerDefinitionsButtonOpensTheEditorAndRebui
                                   ClickButton(editor.m_ok);
                               });
         EXPECT_TRUE(Servers(shown).GetCheck(0));
+        ClickButton(shown.GetCancelButton());
+    });
+}
+
+// Servers defined on the DICOM page with its "Configure DICOM Servers"
+// button are rows of both forwarding server lists at once, whichever page
+// was looked at first.
+TEST_F(ImageForwardingPageTest, AServerDefinedOnTheDicomPageIsListedOnTheForwardingPages)
+{
+    constexpr UINT kDicomCategory = 1019;
+    using O = CPrefPageDICOM_Operations;
+    using S = CPrefPageImgForwarding_ToStore;
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kForwardingCategory);
+        Show(shown, kDicomCategory);
+        InDialog<CServersDlg>([&] { ClickButton(Item(shown, O::IDD, O::IDC_SERVERS)); },
+                              [&](CServersDlg& editor) {
+                                  InDialog<CServerDefinitionDlg>([&] { ClickButton(editor.m_add); },
+                                                                 [&](CServerDefinitionDlg& definition) {
+                                                                     Retype(definition.General().m_name, "Vault");
+                                                                     Retype(definition.General().m_serverAe, "VAULT");
+                                                                     Retype(definition.General().m_host, "10.0.0.9");
+                                                                     Retype(definition.General().m_port, "104");
+                                                                     ClickButton(definition.OkButton());
+                                                                 });
+                                  ClickButton(editor.m_ok);
+                              });
+        Show(shown, kForwardingCategory);
+        for (CListCtrl* list : {&Servers(shown), &static_cast<CListCtrl&>(Item(shown, S::IDD, S::IDC_SERVERS))}) {
+            std::vector<std::string> rows;
+            for (int i = 0; i < list->GetItemCount(); ++i)
+                rows.push_back(list->GetItemText(i, 0).GetString());
+            EXPECT_EQ(rows, (std::vector<std::string>{"PACS", "Archive", "Vault"}));
+        }
         ClickButton(shown.GetCancelButton());
     });
 }

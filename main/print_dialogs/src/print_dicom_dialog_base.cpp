@@ -8,6 +8,7 @@
 #include "dicom_client/print_server_definition_dlg.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/service_runners.h"
+#include "print_refusal.h"
 #include "shell/program_globals.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"
@@ -183,7 +184,15 @@ int CPrintDicomDialogBase::PrintDatasetFilm(const Ko::Dicom::Dataset& image)
     if (!job || job.GetCount() == 0)
         return 0;
     Ko::Dicom::Dataset reply;
-    return DicomPrint(&m_workingPrinter, job, reply, m_log, nullptr, kAutoCloseWindow);
+    const int result = DicomPrint(&m_workingPrinter, job, reply, m_log, nullptr, kAutoCloseWindow);
+    // The runner's text names only the status; the operator needs the
+    // object and the setting the printer refused.
+    if (result != 1) {
+        const CString refusal = DescribePrintRefusal(reply, job);
+        if (!refusal.IsEmpty())
+            OSPLastError = refusal;
+    }
+    return result;
 }
 
 CRect CPrintDicomDialogBase::LayOutShared(int extraRowsHeight)

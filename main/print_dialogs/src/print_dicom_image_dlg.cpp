@@ -51,12 +51,14 @@ void CPrintDICOMImageDlg::OnSize(UINT type, int cx, int cy)
 
 BOOL CPrintDICOMImageDlg::PrintDicomImage()
 {
+    m_refused = FALSE;
     if (WarnWithoutPrinter())
         return FALSE;
     OSPLastError.Empty();
     const Ko::Dicom::Dataset image =
         m_record ? BuildCalibratedPrintDataset(theCalibrationsDatabase, m_image, *m_record) : Ko::Dicom::Dataset(nullptr);
     const int result = PrintDatasetFilm(image);
+    m_refused = result != 0 && result != 1;
     if (result == 0)
         return FALSE;
     if (result != 1) {
@@ -69,9 +71,13 @@ BOOL CPrintDICOMImageDlg::PrintDicomImage()
 
 void CPrintDICOMImageDlg::OnOK()
 {
-    // A film that did not print is not answered as printed: the page would
-    // record a print that never happened.
-    EndDialog(PrintDicomImage() ? IDOK : IDCANCEL);
+    // A film that did not print is not answered as printed (the page would
+    // record a print that never happened); one the printer refused keeps
+    // the dialog open, so that the refused setting can be changed.
+    if (PrintDicomImage())
+        EndDialog(IDOK);
+    else if (!m_refused)
+        EndDialog(IDCANCEL);
 }
 
 void CPrintDICOMImageDlg::OnCancel()

@@ -148,6 +148,7 @@ BOOL CPrintDICOMImagesDlg::PrintDicomEachSeparately()
     for (int i = 0; i < count; ++i)
         if (m_thumbnails.IsSelected(i) && ThumbnailFrame(m_thumbnails, i, m_frames))
             last = i;
+    BOOL refused = FALSE;
     for (int i = 0; i < count; ++i) {
         level.SetPosition(static_cast<double>(i) / static_cast<double>(count));
         const _KoDicomImageWrapperImageConGlob* frame = ThumbnailFrame(m_thumbnails, i, m_frames);
@@ -162,6 +163,9 @@ BOOL CPrintDICOMImagesDlg::PrintDicomEachSeparately()
         const int result = PrintDatasetFilm(image);
         if (result == 0 || result == 1)
             continue;
+        // The dialog stays open after a refused film, so that the setting
+        // the printer refused can be changed and the film printed again.
+        refused = TRUE;
         if (i == last) {
             OSPMessageBoxWarning(OSPTranslate("DICOM Print"),
                                  OSPTranslateFormat("The last image could not be printed.  %s"),
@@ -174,7 +178,7 @@ BOOL CPrintDICOMImagesDlg::PrintDicomEachSeparately()
         if (!OSPMessageBoxYesNo(OSPTranslate("DICOM Print"), question.GetString(), OSPLastError.GetString()))
             return FALSE;
     }
-    return TRUE;
+    return !refused;
 }
 
 BOOL CPrintDICOMImagesDlg::PrintDicomLayout()

@@ -312,7 +312,7 @@ TEST_F(DicomPrintDialogs, ARefusedImageAsksWhetherToGoOnAndNoStops)
     ASSERT_NO_FATAL_FAILURE(WriteImages({{80, 60}, {50, 70}}));
     const std::string question = "DICOM Print: The image could not be printed.  ";
     for (const RefusedCase& refused : {RefusedCase{IDNO, IDCANCEL, {}},
-                                       RefusedCase{IDYES, IDOK, {"DICOM Print: The last image could not be printed."}}}) {
+                                       RefusedCase{IDYES, IDCANCEL, {"DICOM Print: The last image could not be printed."}}}) {
         SCOPED_TRACE(refused.answer == IDNO ? "No" : "Yes");
         boxes.clear();
         answer = refused.answer;
@@ -322,8 +322,9 @@ TEST_F(DicomPrintDialogs, ARefusedImageAsksWhetherToGoOnAndNoStops)
                                                  [&](CPrintDICOMImagesDlg& d) {
                                                      Pump();
                                                      qm::test::ClickButton(d.m_print);
-                                                     // No keeps the dialog open.
-                                                     EXPECT_EQ(d.HasEnded(), refused.answer == IDYES);
+                                                     // No keeps the dialog open, and so does a refused
+                                                     // last image: its setting can be changed.
+                                                     EXPECT_FALSE(d.HasEnded());
                                                      if (!d.HasEnded())
                                                          qm::test::ClickButton(d.m_cancel);
                                                  });
@@ -336,6 +337,49 @@ TEST_F(DicomPrintDialogs, ARefusedImageAsksWhetherToGoOnAndNoStops)
         for (size_t i = 0; i < refused.boxesAfterTheQuestion.size(); ++i)
             EXPECT_EQ(boxes[1 + i].rfind(refused.boxesAfterTheQuestion[i], 0), 0u) << boxes[1 + i];
     }
+}
+
+// A printer that refuses the film size: the box gives the server's status
+// and the attribute it refused, with the value sent, the dialog stays open,
+// and with the film size changed in the set-up the film prints.
+TEST_F(DicomPrintDialogs, ARefusedSettingIsNamedAndTheDialogStaysOpenToChangeIt)
+{
+    QM_REQUIRE_PEER(qm::test::FilmPrinter::Available(), "DCMTK's dcmprscp and dcmdump");
+    printer = std::make_unique<qm::test::FilmPrinter>(folder.path() / "printer", "8INX10IN\\14INX17IN");
+    ASSERT_TRUE(printer->Start());
+    CKoDicomPrintServerEntry definition = Printer("Film room", printer->Port(), "QMPRINT");
+    definition.m_filmSize = "8_5INX11IN";
+    ASSERT_TRUE(theDicomPrintServers().AddIfNew(definition, TRUE));
+    ASSERT_NO_FATAL_FAILURE(WriteImages({{80, 60}}));
+    CPrintDICOMImagesDlg dialog;
+    dialog.m_images = &images;
+    qm::test::InDialog<CPrintDICOMImagesDlg>([&] { EXPECT_EQ(dialog.DoModal(), IDOK); }, [&](CPrintDICOMImagesDlg& d) {
+        Pump();
+        qm::test::ClickButton(d.m_print);
+        EXPECT_FALSE(d.HasEnded());
+        ASSERT_EQ(boxes.size(), 1u);
+        // dcmprscp names the refused attribute only in its own log.
+        EXPECT_NE(printer->Output().find("illegal film size ID: '8_5INX11IN'"), std::string::npos) << printer->Output();
+        EXPECT_EQ(boxes[0], "DICOM Print: The last image could not be printed.  The printer refused the Basic Film Box "
+                            "with the status 0106 (Invalid attribute).  It named no attribute; the Basic Film Box was "
+                            "sent with ImageDisplayFormat (2010,0010) 'STANDARD\\1,1', FilmOrientation (2010,0040) "
+                            "'PORTRAIT', FilmSizeID (2010,0050) '8_5INX11IN', MagnificationType (2010,0060) 'NONE', "
+                            "Trim (2010,0140) 'YES' (the printer's own log names the one it refused).  Change the "
+                            "setting under Setup Printer and print again.");
+        if (d.HasEnded())
+            return;
+        qm::test::InDialog<CPrintServerDefinitionDlg>([&] { qm::test::ClickButton(d.m_setupPrinter); },
+                                                      [&](CPrintServerDefinitionDlg& setup) {
+                                                          const int index = setup.General().m_filmSize.FindStringExact(-1, "8INX10IN");
+                                                          ASSERT_GE(index, 0);
+                                                          PickEntry(setup.General().m_filmSize, index);
+                                                          qm::test::ClickButton(setup.OkButton());
+                                                      });
+        boxes.clear();
+        qm::test::ClickButton(d.m_print);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+    });
+    EXPECT_EQ(printer->WaitForHardcopies(1).size(), 1u) << printer->Output();
 }
 
 TEST_F(DicomPrintDialogs, ALayoutIsOneGreyFilmOfTheRenderedSize)

@@ -1,13 +1,20 @@
 // The patient printout: pages composed from image datasets written by
 // pydicom (or built in memory) and the print settings, printed into PDF
 // files and read back with poppler, zbarimg and ZXingReader.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "annotations/label_manager.h"
+#include "annotations/label_measurement.h"
 #include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_type.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_adapters/revision_history.h"
 #include "dicom_client/server_entry.h"
@@ -15,6 +22,7 @@
 #include "configuration/program_configuration.h"
 #include "platform/ole_date_time.h"
 #include "pdf_pages.h"
+#include "platform/ui/dc.h"
 #include "printing/patient_printout.h"
 #include "printing/print_contact_sheet.h"
 #include "printing/print_image.h"
@@ -378,6 +386,111 @@ TEST_F(PatientPrintout, FramePagesAndLayoutPages)
         const std::string text = Text(pdf);
         for (const std::string t : {"Doe, Jane", "Mixed study", "Layout Mixed study", "On a layout", "Patient Name"})
             EXPECT_TRUE(Has(text, t)) << t << "\n" << text;
+    }
+}
+
+// The rows of a raster region holding pixels of a kind, top and bottom (-1
+// when none).
+std::pair<int, int> RowsWhere(const QImage& raster, const QRect& region, const std::function<bool(QRgb)>& is)
+{
+    int top = -1, bottom = -1;
+    for (int y = std::max(0, region.top()); y <= std::min(raster.height() - 1, region.bottom()); ++y)
+        for (int x = std::max(0, region.left()); x <= std::min(raster.width() - 1, region.right()); ++x)
+            if (is(raster.pixel(x, y))) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+bool IsLabelText(QRgb p) { return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100; }
+bool IsLabelBox(QRgb p) { return qRed(p) > 230 && qGreen(p) > 230 && qBlue(p) > 230; }
+bool IsImageGrey(QRgb p) { return std::abs(qRed(p) - 128) < 24 && std::abs(qGreen(p) - 128) < 24 && std::abs(qBlue(p) - 128) < 24; }
+
+// With "Print images labels", a measurement prints with its length text
+// whole inside its white box at both print resolutions: the box and the
+// text have the heights the screen draws them with, scaled as the image is.
+TEST_F(PatientPrintout, AMeasurementPrintsItsWholeTextInItsBoxAt300And600Dpi)
+{
+    constexpr int kWidth = 400, kHeight = 200;
+    CKoDicomImageWrapperList list;
+    std::vector<uint64_t> frames;
+    Fill(list, frames, {"jane.dcm"});
+    CKoDicomImageWrapper* wrapper = list.GetAt(0);
+    ASSERT_TRUE(wrapper->SetImage(Grey(kWidth, kHeight).release(), 0));
+    frames[0] = wrapper->GetFrameId(0);
+    auto* label = new CLabelMeasurement;
+    label->SetResolution(100, 100);
+    label->SetCalibration(1.0);
+    label->SetPoints(CPoint(50, 100), {0, 300}, {0, 0});
+    label->Type().showTotal = 1;
+    // The screen's drawing at zoom 1 over the same grey.
+    QImage screen(kWidth, kHeight, QImage::Format_RGB32);
+    screen.fill(QColor(128, 128, 128));
+    {
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        dc.AttachImage(&screen);
+        label->Draw(&dc, 0, 0, 1.0);
+        dc.DetachImage();
+    }
+    const QRect around(120, 60, 160, 80);
+    const auto screenBox = RowsWhere(screen, around, IsLabelBox), screenText = RowsWhere(screen, around, IsLabelText);
+    ASSERT_GE(screenText.first, 0);
+    ASSERT_GT(screenText.first, screenBox.first);
+    ASSERT_LT(screenText.second, screenBox.second);
+    {
+        CLabelManagerImg labels;
+        ASSERT_TRUE(labels.AddLabel(label));
+        UINT size = 0;
+        const std::unique_ptr<BYTE[]> blob = labels.SaveLabels(size);
+        ASSERT_TRUE(blob && SetImageLabelData(*wrapper, blob.get(), size));
+    }
+    OPPPrintoutSettings().printImageLabels = TRUE;
+    for (const uint32_t dpi : {300u, 600u}) {
+        SCOPED_TRACE(dpi);
+        COPPPrintImage page;
+        const std::string pdf = NewPdf();
+        {
+            OPPDeviceMode mode;
+            mode.resolution = dpi;
+            CDC dc;
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            ASSERT_TRUE(PrintFramePage(&page, &dc, &list, frames[0], "", 36));
+        }
+        const QImage raster = Raster(pdf);
+        ASSERT_FALSE(raster.isNull());
+        // The printed image: the rows mostly grey (anti-aliased text is
+        // grey at its edges too), and the grey run across its middle row.
+        int top = -1;
+        for (int y = 0; y < raster.height() && top < 0; ++y) {
+            int grey = 0;
+            for (int x = 0; x < raster.width(); x += 4)
+                grey += IsImageGrey(raster.pixel(x, y)) ? 1 : 0;
+            if (grey * 4 > raster.width() / 2)
+                top = y;
+        }
+        ASSERT_GE(top, 0);
+        int left = raster.width(), right = -1;
+        for (int x = 0; x < raster.width(); ++x)
+            if (IsImageGrey(raster.pixel(x, top + 2))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        ASSERT_GT(right, left);
+        const double scale = double(right - left + 1) / kWidth;
+        const QRect printed(left + int(around.left() * scale), top + int(around.top() * scale),
+                            int(around.width() * scale), int(around.height() * scale));
+        const auto box = RowsWhere(raster, printed, IsLabelBox), text = RowsWhere(raster, printed, IsLabelText);
+        ASSERT_GE(text.first, 0);
+        // The whole text lies inside its box.
+        EXPECT_GT(text.first, box.first);
+        EXPECT_LT(text.second, box.second);
+        const double tolerance = 2 * scale + 2;
+        EXPECT_NEAR(box.second - box.first, (screenBox.second - screenBox.first) * scale, tolerance);
+        EXPECT_NEAR(text.second - text.first, (screenText.second - screenText.first) * scale, tolerance);
     }
 }
 

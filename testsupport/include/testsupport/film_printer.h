@@ -21,7 +21,10 @@ public:
     static constexpr const char* kAeTitle = "QMPRINT";
     static constexpr const char* kHardcopyGrayscale = "1.2.840.10008.5.1.1.29";
 
-    explicit FilmPrinter(std::filesystem::path folder) : m_folder(std::move(folder))
+    // filmSizes: the film size IDs it accepts, as its configuration lists
+    // them ("8INX10IN\\14INX17IN"); others it refuses.
+    explicit FilmPrinter(std::filesystem::path folder, std::string filmSizes = "8INX10IN\\8_5INX11IN\\14INX17IN")
+        : m_folder(std::move(folder)), m_filmSizes(std::move(filmSizes))
     {
         std::filesystem::create_directories(m_folder / "db");
         std::filesystem::create_directories(m_folder / "spool");
@@ -40,8 +43,8 @@ public:
                                   << (m_folder / "db").string()
                                   << "\n[[COMMUNICATION]]\n[QMPRINTER]\nAetitle = " << kAeTitle
                                   << "\nDescription = test printer\nHostname = localhost\nPort = " << m_port
-                                  << "\nType = LOCALPRINTER\nDisplayFormat = 1,1\n"
-                                     "FilmSizeID = 8INX10IN\\8_5INX11IN\\14INX17IN\n"
+                                  << "\nType = LOCALPRINTER\nDisplayFormat = 1,1\nFilmSizeID = " << m_filmSizes
+                                  << "\n"
                                      "MagnificationType = REPLICATE\\NONE\nMediumType = PAPER\\CLEAR FILM\\BLUE FILM\n"
                                      "FilmDestination = MAGAZINE\\PROCESSOR\\BIN_3\nMaxDensity = 320\nMinDensity = 20\n"
                                      "ResolutionID = STANDARD\\HIGH\n"
@@ -91,6 +94,7 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    std::string m_filmSizes;
     int m_port = 0;
     std::unique_ptr<PeerProcess> m_peer;
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "annotations/label_object.h"
@@ -86,6 +87,8 @@ public:
     BOOL OnRButtonDown(CWnd* view, UINT flags, int x, int y) override;
     BOOL SetCursorAt(CPoint point) override;
     CRect GetBounds() const override;
+    // The points and, as drawn at zoom 1, the length texts with their boxes.
+    CRect GetDrawnBounds() const override;
     BOOL ShowProperties(const COIPImage* image) override;
     BOOL HitTest(CPoint point, uint32_t* handle) override;
     void Draw(CDC* dc, int dx, int dy, double zoom) override;
@@ -110,6 +113,8 @@ public:
     virtual BOOL GetLengths(double& inches, double& centimeters, int& segments, std::vector<double>* inchArray,
                             std::vector<double>* centimeterArray) const;
     virtual MeasureLengths GetUncalibratedTotalLength() const;
+    // Each segment's length text and the middle of its segment.
+    std::vector<std::pair<CString, CPoint>> SegmentTexts(const std::vector<POINT>& points) const;
     virtual BOOL IsInInches() const { return m_type.unit == kMeasureInches; }
     virtual BOOL IsInMillimeters() const { return m_type.unit == kMeasureMillimeters; }
     virtual BOOL IsInCentimeters() const { return m_type.unit == kMeasureCentimeters; }

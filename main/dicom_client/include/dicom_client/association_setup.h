@@ -54,14 +54,21 @@ BOOL PrepareStorageCommitmentAssociation(Ko::Dicom::IAssociation* association, c
                                          const char* callingAe, UINT maximumLength, int side);
 BOOL PreparePrintAssociation(Ko::Dicom::IAssociation* association, const char* calledAe, const char* callingAe,
                              UINT maximumLength, int side);
-// An empty class list proposes what a verification does.
+// An empty class list proposes what a verification does. The class of a
+// reversibly coded JPEG 2000 image, when given, is proposed without the
+// syntax that admits lossy coding, so that a peer taking JPEG 2000 takes
+// the lossless-only syntax for it.
 BOOL PrepareStoreAssociation(Ko::Dicom::IAssociation* association, const char* calledAe, const char* callingAe,
-                             UINT maximumLength, int side, const std::vector<CString>& sopClasses);
+                             UINT maximumLength, int side, const std::vector<CString>& sopClasses,
+                             const char* losslessJpeg2000Class = nullptr);
 
 BOOL HasAcceptedContexts(Ko::Dicom::IAssociation* association);
 // FALSE with "<name> (<uid>) not supported (<reason>)" when the peer refused
 // the class; FALSE without a message when it was never proposed.
 BOOL CheckAcceptedAbstractSyntax(Ko::Dicom::IAssociation* association, const char* sopClassUid, CString* message);
+// The transfer syntax the peer accepted for the class: explicit little
+// endian when its response holds none for it.
+CString GetAcceptedTransferSyntax(Ko::Dicom::IAssociation* association, const char* sopClassUid);
 
 // The 29 storage classes every store proposal falls back to, in order.
 const std::vector<const char*>& StorageSopClasses();

@@ -95,3 +95,7 @@ public:
 // Closes the log and, when DICOM communications are logged, starts the
 // forward log of the server in the log folder, flushed after every line.
 void OpenForwardLog(const CKoDicomServerEntry& server, CKoDicomLogging& log);
+// The program's DICOM communication log, when open, records each group
+// sent: the server, the images with their outcome and the run's result.
+void RecordForwardInCommunicationLog(const CKoDicomServerEntry& server, const CKoDicomCommunicationTransferList& list,
+                                     int result);

@@ -252,7 +252,6 @@ private:
     QueryPatients m_patients;
     COCTRLPScrollableOptionsList m_fieldList;
     std::unique_ptr<CKoDicomImageWrapperList> m_stampList;
-    CKoDicomLogging m_log;
     int m_veterinaryColumns = -1;
     BOOL m_stampsShown = FALSE;
     std::vector<HTREEITEM> m_snapshot;

@@ -17,6 +17,7 @@
 #include "databases/patient_mru_list.h"
 #include "databases/patients_database.h"
 #include "databases/to_store_queue.h"
+#include "dicom_adapters/dicom_communication_log.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/person_names.h"
@@ -598,7 +599,7 @@ void CPageViewQuery::RunQuery(BOOL interactive, BOOL allSources)
         return;
     }
     const BOOL answered = qm::pages::QueryAllSources(m_identifier, sources, qm::pages::ReadQueryRunOptions(allSources),
-                                                     m_studyMap, &m_log, nullptr);
+                                                     m_studyMap, &theDicomCommunicationLog(), nullptr);
     if (!answered) {
         OSPMessageBoxWarning(OSPTranslate("Data Source Communcation Error"), "%s",
                              OSPTranslate("None of the selected data sources or DICOM servers could be contacted.")
@@ -611,7 +612,7 @@ void CPageViewQuery::RunQuery(BOOL interactive, BOOL allSources)
                                        "due to record count restriction settings on one or more of the target "
                                        "servers, not all records were returned.")
                               .GetString());
-    LogResults(m_log, 0, "Query Returned", &m_studyMap);
+    LogResults(theDicomCommunicationLog(), 0, "Query Returned", &m_studyMap);
     FillResults();
     if (!theConfiguration.m_autoProceedWithImageDisplay)
         return;
@@ -693,7 +694,7 @@ void CPageViewQuery::QuerySeries(HTREEITEM item, QueryStudy* study)
     COSPStatusIndicator status(OSPTranslate("Querying database"), 1);
     const tagOSPTeethSelection teeth = FieldListGetTeeth(&m_fieldList);
     const qm::pages::DeferredQueryOutcome outcome = qm::pages::QueryStudySeries(
-        *study, m_studyMap, &teeth, theConfiguration.m_useFastDatabaseSearching != 0, &m_log);
+        *study, m_studyMap, &teeth, theConfiguration.m_useFastDatabaseSearching != 0, &theDicomCommunicationLog());
     if (outcome == qm::pages::DeferredQueryOutcome::Failed && study->GetFirstServer() &&
         (study->GetFirstServer()->id & qm::pages::kDicomServerSource) &&
         !study->HasServerInMask(qm::pages::kLocalDatabaseSource | qm::pages::kAdditionalDatabaseSource)) {
@@ -717,7 +718,7 @@ void CPageViewQuery::QueryImages(HTREEITEM item, SeriesEntry* series)
     COSPStatusIndicator status(OSPTranslate("Querying database"), 1);
     const tagOSPTeethSelection teeth = FieldListGetTeeth(&m_fieldList);
     const qm::pages::DeferredQueryOutcome outcome = qm::pages::QuerySeriesImages(
-        *study, *series, m_studyMap, &teeth, theConfiguration.m_useFastDatabaseSearching != 0, &m_log);
+        *study, *series, m_studyMap, &teeth, theConfiguration.m_useFastDatabaseSearching != 0, &theDicomCommunicationLog());
     if (outcome == qm::pages::DeferredQueryOutcome::Failed && series->GetFirstServer() &&
         !series->HasServerInMask(qm::pages::kLocalDatabaseSource | qm::pages::kAdditionalDatabaseSource)) {
         OSPMessageBoxWarning(OSPTranslate("Server Communcation Error"), "%s",

@@ -6,6 +6,7 @@
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
 #include "controls/picture_resource.h"
+#include "dicom_adapters/dicom_communication_log.h"
 #include "dicom_adapters/dicom_list_views.h"
 #include "dicom_adapters/dicom_vocabulary.h"
 #include "dicom_adapters/image_wrapper.h"
@@ -161,9 +162,9 @@ bool PrintLayoutImageToDicomPrinter(const COIPImage* layoutImage, const CKoDicom
     patient.ApplyToDataset(print, TRUE);
     study.ApplyToDataset(print, TRUE);
 
-    const Ko::Dicom::Dataset job = DicomPrintImages(printer, print, nullptr);
+    const Ko::Dicom::Dataset job = DicomPrintImages(printer, print, &theDicomCommunicationLog());
     if (!job || job.GetCount() == 0)
         return false;
     Ko::Dicom::Dataset reply;
-    return DicomPrint(printer, job, reply, nullptr, nullptr, kShowCommunicationWindow) == 1;
+    return DicomPrint(printer, job, reply, &theDicomCommunicationLog(), nullptr, kShowCommunicationWindow) == 1;
 }

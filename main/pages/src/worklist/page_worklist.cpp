@@ -10,6 +10,7 @@
 #include "databases/patient_mru_list.h"
 #include "databases/permissions.h"
 #include "dicom_adapters/current_study_context.h"
+#include "dicom_adapters/dicom_communication_log.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/patient_codes.h"
@@ -700,7 +701,7 @@ void CPageWorklist::RunWorklistQuery(BOOL reportNoServer)
     std::vector<Ko::Dicom::Dataset> answers;
     bool reached = false;
     for (CKoDicomServerEntry* server : servers) {
-        const int outcome = DicomFindWorklist(server, identifier, answers, nullptr, GetSafeHwnd(),
+        const int outcome = DicomFindWorklist(server, identifier, answers, &theDicomCommunicationLog(), GetSafeHwnd(),
                                               kShowCommunication);
         if (outcome == 1 || !answers.empty())
             reached = true;

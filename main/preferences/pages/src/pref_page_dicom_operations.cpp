@@ -4,6 +4,8 @@
 #include "dicom_client/server_list.h"
 #include "dicom_client/servers_dlg.h"
 #include "print_dialogs/print_servers_dlg.h"
+#include "preferences/pages/pref_page_img_forwarding.h"
+#include "preferences/pages/pref_page_img_forwarding_to_store.h"
 #include "shell/program_globals.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -62,6 +64,10 @@ void CPrefPageDICOM_Operations::OnConfigureServers()
     CServersDlg dialog(this);
     dialog.m_log = &theDicomCommunicationLog();
     dialog.DoModal();
+    // The forwarding pages list the storage servers: whatever was defined
+    // here shows there at once.
+    RefreshPage(CPrefPageImgForwarding::IDD);
+    RefreshPage(CPrefPageImgForwarding_ToStore::IDD);
 }
 
 void CPrefPageDICOM_Operations::OnConfigurePrinters()

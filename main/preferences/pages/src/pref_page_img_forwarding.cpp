@@ -135,6 +135,14 @@ BOOL CPrefPageImgForwarding::OnInitDialog()
     return TRUE;
 }
 
+BOOL CPrefPageImgForwarding::Refresh()
+{
+    if (!m_servers.GetSafeHwnd())
+        return FALSE;
+    FillServers();
+    return TRUE;
+}
+
 void CPrefPageImgForwarding::FillServers()
 {
     FillStorageServerRows(m_servers, [](const CKoDicomServerEntry& server) { return server.m_forwardingTarget; });

@@ -70,6 +70,14 @@ BOOL CPrefPageImgForwarding_ToStore::OnInitDialog()
     return TRUE;
 }
 
+BOOL CPrefPageImgForwarding_ToStore::Refresh()
+{
+    if (!m_servers.GetSafeHwnd())
+        return FALSE;
+    FillServers();
+    return TRUE;
+}
+
 void CPrefPageImgForwarding_ToStore::FillServers()
 {
     const CStringArray& chosen = theConfiguration.m_imageMenuServers;

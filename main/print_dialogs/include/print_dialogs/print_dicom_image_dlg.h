@@ -20,6 +20,8 @@ public:
     void OnSize(UINT type, int cx, int cy) override;
     // TRUE when the film printed.
     BOOL PrintDicomImage();
+    // The last print was refused by the printer (not merely impossible).
+    BOOL m_refused = FALSE;
 
     COIPImage* m_image = nullptr;
     const Ko::Dicom::Dataset* m_record = nullptr;

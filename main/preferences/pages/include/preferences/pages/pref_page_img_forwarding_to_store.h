@@ -25,6 +25,9 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL SaveOptions() override;
+    // The server definitions changed elsewhere (the DICOM page's editor):
+    // the server rows are rebuilt from them.
+    BOOL Refresh() override;
     void InitHeader(COCTRLPInformationBox* box) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnSize(UINT type, int cx, int cy) override;
