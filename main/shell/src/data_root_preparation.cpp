@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/data_file_mode.h"
+#include "platform/data_folders.h"
 #include "platform/known_folders.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +83,9 @@ std::string GetShippedFolder()
 bool PrepareDataRoot(const std::string& shippedFolder, std::vector<std::string>* copied)
 {
     const fs::path root = qm::platform::DataRoot();
+    // Below it, nothing is reached through a link or used when others may
+    // write it; the root itself may be a link.
+    qm::platform::AddDataFolder(root.string());
     std::error_code error;
     for (const char* name : {qm::platform::kBinFolderName, qm::platform::kConfigsFolderName,
                              qm::platform::kLogsFolderName, qm::platform::kDatabasesFolderName}) {
