@@ -13,6 +13,7 @@
 #include "platform/crt_file.h"
 #include "platform/data_file_mode.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/replace_file.h"
 #include "testsupport/isolated_folders.h"
 
@@ -245,6 +246,73 @@ TEST_F(DataFolders, PathsElsewhereAreReachedAsNamed)
     EXPECT_TRUE(qm::platform::IsInDataFolder((Root().string() + "//Configs/./x.CFG").c_str()));
     EXPECT_FALSE(qm::platform::IsInDataFolder((m_base / "rootless" / "x").c_str()));
     EXPECT_FALSE(qm::platform::IsInDataFolder(Root().c_str()));
+}
+
+// The other workstation's user of a shared database folder: a member of the
+// group, sharing with it as the README says, writes into this user's record
+// file and makes one of its own.
+TEST(DataFoldersSharedChild, DISABLED_Role)
+{
+    const char* folder = std::getenv("QM_SHARED_DATA_FOLDER");
+    if (!folder)
+        GTEST_SKIP();
+    qm::platform::ApplyDataFileMask();
+    qm::platform::AddDataFolder(folder);
+    const std::string ours = std::string(folder) + "/KRMDatabase.KRMDB";
+    int fd = _sopen(ours.c_str(), _O_RDWR | _O_APPEND | _O_BINARY, _SH_DENYNO);
+    ASSERT_GE(fd, 0) << qm::platform::LastDataFileRefusal();
+    EXPECT_EQ(_write(fd, " and the member's", 17), 17);
+    _close(fd);
+    const std::string theirs = std::string(folder) + "/KRMDatabasePatients.KRMDB";
+    fd = _sopen(theirs.c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYNO);
+    ASSERT_GE(fd, 0) << qm::platform::LastDataFileRefusal();
+    EXPECT_EQ(_write(fd, "the member's", 12), 12);
+    _close(fd);
+}
+
+TEST_F(DataFolders, WorkstationsOfOneGroupShareADatabaseFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process as another user (uid 65534)";
+    setenv(qm::platform::kShareWithGroupVariable, "1", 1);
+    qm::platform::ApplyDataFileMask();
+    // The folder and the test program are the group's to reach.
+    ASSERT_EQ(chmod(m_base.path().c_str(), 0770), 0);
+    ASSERT_EQ(chmod((m_base / "real").c_str(), 0770), 0);
+    const fs::path ours = Root() / "KRMDatabase.KRMDB";
+    int fd = _sopen(ours.c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYNO);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(_write(fd, "ours", 4), 4);
+    _close(fd);
+    EXPECT_EQ(ModeOf(ours), 0660u);
+
+    setenv("QM_SHARED_DATA_FOLDER", Root().c_str(), 1);
+    qm::platform::ChildProcess child;
+    const DWORD started = child.Start({"setpriv", "--reuid=65534", "--regid=" + std::to_string(getegid()),
+                                       "--clear-groups", fs::read_symlink("/proc/self/exe").string(),
+                                       "--gtest_filter=DataFoldersSharedChild.DISABLED_Role",
+                                       "--gtest_also_run_disabled_tests"});
+    unsetenv("QM_SHARED_DATA_FOLDER");
+    ASSERT_EQ(started, static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_EQ(child.Wait(60000), static_cast<DWORD>(WAIT_OBJECT_0));
+    DWORD code = 0xFFFF;
+    ASSERT_TRUE(child.GetExitCode(code));
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(Content(ours), "ours and the member's");
+
+    // The member's own file, its group's to write, is used here in turn.
+    const fs::path theirs = Root() / "KRMDatabasePatients.KRMDB";
+    struct stat info {};
+    ASSERT_EQ(lstat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    fd = _sopen(theirs.c_str(), _O_RDWR | _O_BINARY, _SH_DENYNO);
+    EXPECT_GE(fd, 0) << qm::platform::LastDataFileRefusal();
+    _close(fd);
+    // Not shared, the member is another user.
+    unsetenv(qm::platform::kShareWithGroupVariable);
+    EXPECT_EQ(_sopen(theirs.c_str(), _O_RDWR | _O_BINARY, _SH_DENYNO), -1);
+    EXPECT_TRUE(RefusedNaming(theirs));
 }
 
 }  // namespace data_folders_test
