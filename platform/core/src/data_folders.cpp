@@ -32,8 +32,9 @@ DataFolderRegistry& TheDataFolderRegistry()
 thread_local std::string t_lastRefusal;
 
 // The path as text to compare: absolute, without repeated, "." or trailing
-// separators. ".." is kept as it stands: the folders are compared as they
-// were configured, never resolved.
+// separators, each ".." taking the name before it away. Links are never
+// resolved: the folders are compared as they were configured, and the walk
+// below a folder goes by these names, so ".." cannot lead out of it.
 std::string ComparablePath(const char* path)
 {
     std::string text = path ? path : "";
@@ -47,7 +48,9 @@ std::string ComparablePath(const char* path)
     while (at < text.size()) {
         const size_t next = text.find('/', at);
         const std::string part = text.substr(at, next == std::string::npos ? std::string::npos : next - at);
-        if (!part.empty() && part != ".")
+        if (part == "..")
+            out.erase(std::min(out.size(), out.rfind('/')));
+        else if (!part.empty() && part != ".")
             out += "/" + part;
         if (next == std::string::npos)
             break;
@@ -65,8 +68,8 @@ std::string RegisteredFolderOf(const std::string& path, std::string& rest)
     std::string best;
     for (const std::string& folder : registry.folders) {
         const bool below = folder == "/" ? path.size() > 1
-                                         : path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-                                               path[folder.size()] == '/';
+                                         : path.size() > folder.size() + 1 &&
+                                               path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
         if (below && folder.size() > best.size())
             best = folder;
     }
@@ -154,9 +157,9 @@ int OpenFolderBelow(const std::string& folder, const std::string& rest, const st
 bool AcceptableDataFile(const struct stat& status, const std::string& path, int fd, int dir, const std::string& leaf)
 {
     if (S_ISLNK(status.st_mode)) {
-        TellRefusal(RefusalText("'%s' was refused: it is a symbolic link; the program reads and writes a clinic's data "
-                         "only in its own files.",
-                         path));
+        TellRefusal(RefusalText("'%s' was refused: it is a symbolic link; the program reads and writes a clinic's "
+                                "data only in its own files.",
+                                path));
         errno = ELOOP;
         return false;
     }
@@ -169,14 +172,14 @@ bool AcceptableDataFile(const struct stat& status, const std::string& path, int 
     if (status.st_uid != geteuid()) {
         // Where a group shares the folder, its members own files in it.
         if (!shared || !IsOneOfOurGroups(status.st_gid)) {
-            TellRefusal(RefusalText("'%s' was refused: it belongs to another user (uid %lu), who could change it.", path,
-                             static_cast<unsigned long>(status.st_uid)));
+            TellRefusal(RefusalText("'%s' was refused: it belongs to another user (uid %lu), who could change it.",
+                                    path, static_cast<unsigned long>(status.st_uid)));
             errno = EACCES;
             return false;
         }
         if (status.st_mode & S_IWOTH) {
-            TellRefusal(RefusalText("'%s' was refused: users outside the program's group may write it (mode %04lo).", path,
-                             static_cast<unsigned long>(status.st_mode & 07777)));
+            TellRefusal(RefusalText("'%s' was refused: users outside the program's group may write it (mode %04lo).",
+                                    path, static_cast<unsigned long>(status.st_mode & 07777)));
             errno = EACCES;
             return false;
         }
@@ -187,8 +190,9 @@ bool AcceptableDataFile(const struct stat& status, const std::string& path, int 
         return true;
     const int changed = fd >= 0 ? fchmod(fd, wanted) : fchmodat(dir, leaf.c_str(), wanted, 0);
     if (changed != 0) {
-        TellRefusal(RefusalText("'%s' was refused: others may write it (mode %04lo) and it could not be closed to them.",
-                         path, static_cast<unsigned long>(status.st_mode & 07777)));
+        TellRefusal(RefusalText("'%s' was refused: other users may reach it (mode %04lo) and it could not be closed "
+                                "to them.",
+                                path, static_cast<unsigned long>(status.st_mode & 07777)));
         errno = EACCES;
         return false;
     }

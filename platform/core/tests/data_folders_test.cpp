@@ -245,6 +245,8 @@ TEST_F(DataFolders, PathsElsewhereAreReachedAsNamed)
     EXPECT_TRUE(qm::platform::IsInDataFolder((Root() / "Configs" / "x.CFG").c_str()));
     EXPECT_TRUE(qm::platform::IsInDataFolder((Root().string() + "//Configs/./x.CFG").c_str()));
     EXPECT_FALSE(qm::platform::IsInDataFolder((m_base / "rootless" / "x").c_str()));
+    EXPECT_FALSE(qm::platform::IsInDataFolder((Root().string() + "/Configs/../../outside/target").c_str()));
+    EXPECT_TRUE(qm::platform::IsInDataFolder((Root().string() + "/Configs/../Logs/x.LOG").c_str()));
     EXPECT_FALSE(qm::platform::IsInDataFolder(Root().c_str()));
 }
 

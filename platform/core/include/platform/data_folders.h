@@ -7,8 +7,9 @@
 // the group's members share the folder and own files in it). A file of its
 // own with more bits than data_file_mode.h allows is tightened to them.
 //
-// The run-time opens (_sopen), the whole-file replacement, CopyFile and
-// MoveFileEx apply these rules to every path below a registered folder;
+// The run-time opens (_sopen), the whole-file replacement, CopyFile,
+// MoveFileEx and the registry's hives apply these rules to every path below
+// a registered folder;
 // paths elsewhere (an import's source, an export's target) are left as the
 // caller named them. A path is below a folder by its text: the folder as it
 // was registered, then "/" and the rest.
