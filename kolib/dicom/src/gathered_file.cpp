@@ -202,16 +202,15 @@ int unnamed_file::release() noexcept
 
 void replacement_file::ResolveTarget()
 {
-    // Through a link the file it names is replaced, as a truncating open would.
-    struct stat linkStatus {};
-    if (lstat(m_target.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {
-        char resolved[PATH_MAX];
-        if (realpath(m_target.c_str(), resolved) == nullptr)
-            Vu::RaiseErrno(errno);
-        m_target = resolved;
-    }
+    // A link at the name is refused, never followed: a store writes the file
+    // it names and no other (the one a link names may lie anywhere), and
+    // renaming over the link would drop whatever set it there unseen.
     struct stat existing {};
-    m_exists = stat(m_target.c_str(), &existing) == 0;
+    m_exists = lstat(m_target.c_str(), &existing) == 0;
+    if (m_exists && S_ISLNK(existing.st_mode))
+        Vu::RaiseErrno(ELOOP);
+    if (m_exists && !S_ISREG(existing.st_mode))
+        Vu::RaiseErrno(S_ISDIR(existing.st_mode) ? EISDIR : EACCES);
     m_mode = existing.st_mode & 07777;
     m_large = m_exists && existing.st_size >= kReleasedInBackground;
 }

@@ -389,6 +389,31 @@ size_t OpenDescriptors()
 // the bytes are the encoded ones, the permissions the replaced file's, and no
 // descriptor stays open, also when more files are replaced at once than are
 // let go in the background.
+// A store names the file it writes: a link, or a folder, in that place is
+// refused, written at once or ahead, and the file a link names stays as it was.
+TEST(Part10Exports, ALinkOrFolderAtTheTargetIsRefusedNotFollowed)
+{
+    qm::test::TempFolder folder;
+    auto dataset = Sample();
+    const auto outside = folder / "outside";
+    std::ofstream(outside) << "not the store's";
+    const auto link = folder / "1.2.3.DIC";
+    std::filesystem::create_symlink(outside, link);
+    std::filesystem::create_directory(folder / "1.2.4.DIC");
+    for (const auto& target : {link, folder / "1.2.4.DIC"}) {
+        SCOPED_TRACE(target.string());
+        EXPECT_TRUE(FAILED(Ko_WriteDicomFile(Interface(dataset), Ko::Path(target.string().c_str()).Get())));
+        int fd = -1;
+        ASSERT_EQ(Ko_WriteUnnamedDicomFile(Interface(dataset), Ko::Path(folder.path().string().c_str()).Get(), &fd),
+                  S_OK);
+        EXPECT_TRUE(FAILED(Ko_NameDicomFile(fd, Ko::Path(target.string().c_str()).Get())));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "1.2.4.DIC"));
+    EXPECT_EQ(Slurp(outside), "not the store's");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);
+}
+
 TEST(Part10Exports, LongFilesReplaceOldOnesAndNoDescriptorStaysOpen)
 {
     qm::test::TempFolder folder;

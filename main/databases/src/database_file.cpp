@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "databases/record_text.h"
 #include "utility/last_error.h"
@@ -134,6 +135,11 @@ BOOL CKRMDatabaseFile::OpenFile(const char* path, uint32_t recordSize, const tag
 {
     COSPCriticalSectionLock lock(this);
     ProgressLevel progress(options.progress);
+    // A database folder holds a clinic's data wherever it lies: below it no
+    // link is followed and no one else's file is used (data_folders.h).
+    CString recordFileName, databaseFolder;
+    OSPSplitPath(path, recordFileName, databaseFolder);
+    qm::platform::AddDataFolder(databaseFolder.GetString());
 
     m_File.Close();
     m_bOpen = FALSE;

@@ -8,6 +8,7 @@
 #include "Ko/DicomFile.h"
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_adapters/stamp_images.h"
+#include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/win_error.h"
 #include "utility/folders.h"
@@ -83,6 +84,14 @@ BOOL KRMSaveImageDataset(const Ko::Dicom::Dataset& dataset, const char* path, BO
 {
     if (direct)
         *direct = FALSE;
+    // A link, or a file someone else may write, where the image goes is
+    // neither written through nor replaced: the store fails naming it.
+    if (const std::string refusal = qm::platform::DataFileRefusal(path); !refusal.empty()) {
+        if (writtenAhead >= 0)
+            close(writtenAhead);
+        OSPSetLastErrorFormatted("The corresponding image file could not be saved. %s", refusal.c_str());
+        return FALSE;
+    }
     // The image is on the disk under its name when this returns: a new file
     // is named before the writer's flush, which takes the folder's entry
     // with it; a file renamed over an old one needs the folder flushed after

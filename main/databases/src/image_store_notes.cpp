@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_folders.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
@@ -162,6 +163,12 @@ BOOL WriteImageStoreNote(const char* path, const ImageStoreNote& note)
                 note.queueForForwarding ? 1 : 0, note.recycle ? 1 : 0);
     for (const CString& server : note.servers)
         text += "server=" + server + "\n";
+    // A link or another user's file in a note's place is neither written
+    // through nor renamed over: the store fails naming it.
+    if (const std::string refusal = qm::platform::DataFileRefusal(path); !refusal.empty()) {
+        OSPSetLastErrorFormatted("The note '%s' could not be written. %s", path, refusal.c_str());
+        return FALSE;
+    }
     if (WroteIntoSpare(path, text))
         return TRUE;
     const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -218,6 +225,10 @@ bool IsUsableImageName(const std::string& uid)
 BOOL ReadImageStoreNote(const char* path, ImageStoreNote& note)
 {
     note = ImageStoreNote{};
+    // What a link or another user's file says is no note of ours: it would
+    // name servers to send images to.
+    if (!qm::platform::DataFileRefusal(path).empty())
+        return FALSE;
     std::ifstream in(path);
     if (!in)
         return FALSE;

@@ -12,6 +12,7 @@
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
 #include "dicom_adapters/stamp_images.h"
+#include "platform/file_system.h"
 #include "utility/file_names.h"
 #include "utility/file_operations.h"
 #include "utility/folders.h"
@@ -82,6 +83,13 @@ void CKRMDatabaseImages::ListImageFiles(CStringArray& paths) const
 {
     paths.RemoveAll();
     OSPFindFilesRecursive(GetImagesFolder(), "*.DIC", paths, FALSE, TRUE);
+    // A link is none of the database's files, whatever it names: it is
+    // neither counted nor read into an entry.
+    for (INT_PTR i = paths.GetSize() - 1; i >= 0; --i) {
+        qm::platform::FileStatus status;
+        if (qm::platform::GetLinkStatus(paths[i], status) && status.isLink)
+            paths.RemoveAt(i);
+    }
 }
 
 BOOL CKRMDatabaseImages::AddRefreshFlag()

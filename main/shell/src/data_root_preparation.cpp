@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/data_file_mode.h"
+#include "platform/data_folders.h"
 #include "platform/known_folders.h"
 
 namespace fs = std::filesystem;
@@ -82,9 +83,14 @@ std::string GetShippedFolder()
 bool PrepareDataRoot(const std::string& shippedFolder, std::vector<std::string>* copied)
 {
     const fs::path root = qm::platform::DataRoot();
+    // Below it, nothing is reached through a link or used when others may
+    // write it. The root and its four folders may be links, as a site may
+    // have put them elsewhere; what the program makes in them may not.
+    qm::platform::AddDataFolder(root.string());
     std::error_code error;
     for (const char* name : {qm::platform::kBinFolderName, qm::platform::kConfigsFolderName,
                              qm::platform::kLogsFolderName, qm::platform::kDatabasesFolderName}) {
+        qm::platform::AddDataFolder((root / name).string());
         fs::create_directories(root / name, error);
         if (!fs::is_directory(root / name, error))
             return false;

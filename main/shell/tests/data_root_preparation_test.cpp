@@ -10,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/crt_file.h"
 #include "platform/data_file_mode.h"
+#include "platform/data_folders.h"
 #include "platform/known_folders.h"
 #include "testsupport/isolated_folders.h"
 
@@ -174,6 +176,37 @@ TEST_F(DataRoot, FoldersAndFilesArePrivateUnlessSharedWithTheGroup)
         EXPECT_EQ(Mode(root / "Databases" / "Images"), c.folders);
     }
     umask(previous);
+}
+
+TEST_F(DataRoot, ItsFoldersMayBeLinksWhatIsInThemMayNot)
+{
+    // A site that put its configuration elsewhere; a link planted among the images.
+    const fs::path elsewhere = folder.path() / "site-configs";
+    fs::create_directories(elsewhere);
+    fs::create_directories(root);
+    fs::create_directory_symlink(elsewhere, root / "Configs");
+    const fs::path outside = folder.path() / "outside";
+    Write(outside, "not the program's");
+    Write(root / "Databases" / "Images" / "placeholder", "");
+    fs::create_symlink(outside, root / "Databases" / "Images" / "1.2.3.DIC");
+    fs::create_directory_symlink(folder.path() / "site-configs", root / "Databases" / "Elsewhere");
+    ASSERT_TRUE(qm::shell::PrepareDataRoot(shipped.string()));
+
+    const fs::path configuration = root / "Configs" / "Configuration.PUBCFG";
+    int fd = _sopen(configuration.c_str(), _O_RDWR | _O_CREAT | _O_BINARY, _SH_DENYNO);
+    EXPECT_GE(fd, 0) << qm::platform::LastDataFileRefusal();
+    _close(fd);
+    EXPECT_TRUE(fs::exists(elsewhere / "Configuration.PUBCFG"));
+    for (const fs::path& refused :
+         {root / "Databases" / "Images" / "1.2.3.DIC", root / "Databases" / "Elsewhere" / "KRMDatabase.KRMDB"}) {
+        SCOPED_TRACE(refused.string());
+        EXPECT_EQ(_sopen(refused.c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO), -1);
+        EXPECT_EQ(errno, ELOOP);
+        EXPECT_EQ(qm::platform::LastDataFileRefusal().find("'" + refused.string() + "' was refused"), 0u);
+    }
+    EXPECT_EQ(Read(outside), "not the program's");
+    EXPECT_FALSE(fs::exists(elsewhere / "KRMDatabase.KRMDB"));
+    qm::platform::ForgetDataFolders();
 }
 
 TEST_F(DataRoot, ARootThatCannotBeMadeFails)

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/data_folders.h"
 #include "platform/win_error.h"
 
 namespace {
@@ -352,7 +353,9 @@ int _sopen(const char* path, int openFlags, int shareFlag, int permission)
 
     int fd;
     do {
-        fd = open(path, flags, mode);
+        // Below a folder of a clinic's data no link is followed and only a
+        // regular file of the program's own is opened (data_folders.h).
+        fd = qm::platform::OpenDataFile(path, flags, mode);
     } while (fd == -1 && errno == EINTR);
     if (fd == -1)
         return Fail(errno);

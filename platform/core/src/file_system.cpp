@@ -18,6 +18,7 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/data_folders.h"
 #include "platform/win_error.h"
 
 namespace qm::platform {
@@ -618,6 +619,9 @@ BOOL CopyFile(const char* existingPath, const char* newPath, BOOL failIfExists)
 {
     if (existingPath == nullptr || newPath == nullptr || *existingPath == '\0' || *newPath == '\0')
         return Fail(ERROR_PATH_NOT_FOUND);
+    // A clinic's data is copied from and into its own files only (data_folders.h).
+    if (!qm::platform::DataFileRefusal(existingPath).empty() || !qm::platform::DataFileRefusal(newPath).empty())
+        return FailErrno(errno);
     struct stat target {};
     if (stat(newPath, &target) == 0) {
         if (failIfExists)
@@ -632,6 +636,9 @@ BOOL MoveFileEx(const char* existingPath, const char* newPath, DWORD flags)
 {
     if (existingPath == nullptr || newPath == nullptr || *existingPath == '\0' || *newPath == '\0')
         return Fail(ERROR_PATH_NOT_FOUND);
+    // A clinic's file is never renamed over a link or another user's file.
+    if (!qm::platform::DataFileRefusal(newPath).empty())
+        return FailErrno(errno);
     const bool replace = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
     int result = renameat2(AT_FDCWD, existingPath, AT_FDCWD, newPath, replace ? 0 : RENAME_NOREPLACE);
     if (result != 0 && errno == EINVAL && !replace) {

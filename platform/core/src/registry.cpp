@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/data_folders.h"
 #include "platform/known_folders.h"
 #include "platform/win_error.h"
 
@@ -160,9 +161,15 @@ struct Hive {
             if (slash != std::string::npos && slash > 0 && !qm::platform::CreateFolderPath(path.substr(0, slash)))
                 return ERROR_ACCESS_DENIED;
         }
+        // A machine hive lies in the data root: a link or another user's
+        // file in its place is no hive of ours (data_folders.h).
+        if (!qm::platform::DataFileRefusal(path.c_str()).empty())
+            return ERROR_ACCESS_DENIED;
+        const int noLink = qm::platform::IsInDataFolder(path.c_str()) ? SQLITE_OPEN_NOFOLLOW : 0;
         sqlite3* connection = nullptr;
         int result = sqlite3_open_v2(path.c_str(), &connection,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | noLink,
+                                     nullptr);
         if (result != SQLITE_OK) {
             sqlite3_close_v2(connection);
             return ErrorFromSqlite(result);

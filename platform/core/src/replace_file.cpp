@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/data_folders.h"
 #include "platform/win_error.h"
 
 namespace qm::platform {
@@ -73,7 +74,14 @@ bool ReplaceFileContents(const std::string& path, const void* bytes, size_t leng
         SetLastErrorFromErrno(errno);
         return false;
     }
-    // Through a link the file it names is replaced, as a truncating open would.
+    // A clinic's data is replaced only in its own file, never through a link
+    // (data_folders.h): the refusal is the failure.
+    if (!DataFileRefusal(path.c_str()).empty()) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    // Elsewhere, through a link the file it names is replaced, as a
+    // truncating open would.
     std::string target = path;
     struct stat linkStatus {};
     if (lstat(path.c_str(), &linkStatus) == 0 && S_ISLNK(linkStatus.st_mode)) {

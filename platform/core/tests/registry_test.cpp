@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/data_folders.h"
 #include "platform/known_folders.h"
 #include "platform/win_error.h"
 
@@ -344,6 +345,27 @@ TEST_F(RegistryTest, AForeignFileIsNoHive)
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_BADDB);
+}
+
+// In the data root a link in the machine hive's place is not followed: the
+// file it names, another program's database, stays as it was.
+TEST_F(RegistryTest, AMachineHiveThatIsALinkIsRefused)
+{
+    qm::platform::AddDataFolder((m_folder / "root").string());
+    const fs::path hive = qm::platform::RegistryHivePath(HKEY_LOCAL_MACHINE);
+    fs::create_directories(hive.parent_path());
+    const fs::path outside = m_folder / "outside.db";
+    ASSERT_EQ(std::system(("sqlite3 '" + outside.string() + "' 'CREATE TABLE t(x);'").c_str()), 0);
+    std::ifstream in(outside, std::ios::binary);
+    const std::string before(std::istreambuf_iterator<char>(in), {});
+    fs::create_symlink(outside, hive);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    qm::platform::ForgetDataFolders();
+    std::ifstream again(outside, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(again), {}) == before) << "the linked database changed";
+    EXPECT_TRUE(fs::is_symlink(hive));
 }
 
 // The sqlite3 tool reads what we wrote: the stored form is plain rows of key

@@ -56,8 +56,9 @@ private:
 };
 
 // A new file that replaces `path` when committed: written to an unnamed file
-// in the target's folder (a link is followed to the file it names; a named
-// temporary file where the file system has no unnamed ones), given the old
+// in the target's folder (a named temporary file where the file system has
+// no unnamed ones; a link or anything but a regular file at the target is
+// refused with ELOOP, EISDIR or EACCES), given the old
 // file's permissions, flushed to disk once, given a temporary name and
 // renamed over the target; an
 // old file of some megabytes is held open across the rename and closed (its
@@ -80,7 +81,7 @@ public:
     void commit();
 
 private:
-    // The target a link names, whether it exists and its permissions.
+    // Whether the target exists and its permissions; refuses a link.
     void ResolveTarget();
     std::string NextTemporaryName() const;
     // For a target that did not exist: the unnamed file linked at it and
