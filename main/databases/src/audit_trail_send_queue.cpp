@@ -9,6 +9,7 @@
 #include <string>
 
 #include "databases/audit_trail_packet.h"
+#include "platform/data_folders.h"
 #include "platform/known_folders.h"
 #include "utility/file_header.h"
 #include "utility/folders_names.h"
@@ -73,7 +74,7 @@ BOOL CAuditTrailSendQueue::ReadCache(BOOL quiet)
     m_entries.clear();
     m_cacheInStep = false;  // the file may hold damaged bytes after what loaded
     const CString path = GetCachePath();
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
+    const int file = qm::platform::OpenDataFile(path, O_RDONLY | O_CLOEXEC, 0);
     if (file < 0)
         return TRUE;
     unsigned char header[12];
@@ -151,7 +152,7 @@ BOOL CAuditTrailSendQueue::WriteCacheLocked()
 
 BOOL CAuditTrailSendQueue::AppendCacheLocked(const std::vector<BYTE>& entry)
 {
-    const int file = open(GetCachePath(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    const int file = qm::platform::OpenDataFile(GetCachePath(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0);
     if (file < 0)
         return FALSE;
     std::string bytes;

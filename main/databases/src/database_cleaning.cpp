@@ -11,6 +11,7 @@
 #include "databases/image_database.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
+#include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/ole_date_time.h"
 #include "platform/win_error.h"
@@ -81,7 +82,8 @@ void RemoveFromMain(CKRMDatabase& database, const CString& uid)
 
 BOOL CopyFileFlushed(const char* source, const char* target)
 {
-    const int in = open(source, O_RDONLY | O_CLOEXEC);
+    // The image moved out is the database's own file, never a link or another user's.
+    const int in = qm::platform::OpenDataFile(source, O_RDONLY | O_CLOEXEC, 0);
     if (in < 0) {
         qm::platform::SetLastErrorFromErrno(errno);
         return FALSE;

@@ -32,6 +32,7 @@
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/apply_image_compression.h"
 #include "dicom_adapters/stamp_images.h"
+#include "platform/data_folders.h"
 #include "utility/folders.h"
 #include "utility/last_error.h"
 #include "utility/paths.h"
@@ -104,7 +105,8 @@ Ko::Dicom::Dataset ReadStampFile(const CString& path)
 {
     constexpr off_t kReadWhole = 4 << 20;
     Ko::Dicom::Dataset stamp(nullptr);
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    // A stamp of the database folder is its own file, never a link or another user's.
+    const int descriptor = qm::platform::OpenDataFile(path, O_RDONLY | O_CLOEXEC, 0);
     if (descriptor < 0)
         return stamp;
     struct stat info {};
@@ -147,6 +149,8 @@ Ko::Dicom::Dataset CarriedOverStamp(const Ko::Dicom::Dataset& dataset, const CSt
     // A dataset loaded from the stored file (a correction's) still lies in
     // that file's view: what the file holds is parsed from it again.
     Ko::Dicom::Dataset previous(nullptr);
+    if (!qm::platform::DataFileRefusal(path).empty())
+        return none;
     Ko_ReadDicomFileBesides(Ko::Path(path.GetString()).Get(), dataset.Get(), previous.ReleaseAndGetAddressOf());
     if (!previous || !dataset.GetElement(kPixelDataTag))
         return none;

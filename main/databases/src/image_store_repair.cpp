@@ -12,6 +12,7 @@
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "dicom_adapters/stamp_images.h"
+#include "platform/data_folders.h"
 #include "utility/file_operations.h"
 #include "utility/folders.h"
 #include "utility/folders_scan.h"
@@ -55,7 +56,9 @@ BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreN
     const CString folder = m_Images.GetImagesFolder();
     RemoveTemporaryFiles(folder, uid);
     const CString path = m_Images.GetImagePath(uid);
-    const Ko::Dicom::Dataset dataset = OSPFileExists(path) ? Ko::Dicom::Dataset(Ko::Path(path)) : Ko::Dicom::Dataset(nullptr);
+    // A link or another user's file in the image's place is not the image.
+    const bool readable = OSPFileExists(path) && qm::platform::DataFileRefusal(path).empty();
+    const Ko::Dicom::Dataset dataset = readable ? Ko::Dicom::Dataset(Ko::Path(path)) : Ko::Dicom::Dataset(nullptr);
     _KRMImageEntry entry;
     if (!dataset || !BuildImageEntryFromDataset(dataset, &entry) ||
         KRMFieldText(entry.sopInstanceUid).CompareNoCase(uid) != 0) {

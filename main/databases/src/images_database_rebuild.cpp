@@ -15,6 +15,7 @@
 #include "databases/patient_extra_info_database.h"
 #include "databases/record_text.h"
 #include "dicom_adapters/dicom_values.h"
+#include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
@@ -70,6 +71,8 @@ void MoveToPlace(const char* path, const CString& place)
 
 BOOL CKRMDatabaseImages::PlaceImageFile(const char* path, Ko::Dicom::Dataset& dataset)
 {
+    if (!qm::platform::DataFileRefusal(path).empty())
+        return FALSE;
     dataset = Ko::Dicom::Dataset(Ko::Path(path));
     if (!dataset)
         return FALSE;

@@ -10,9 +10,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "Ko/DicomFile.h"
+#include "Ko/Path.h"
 #include "databases/image_store.h"
 #include "databases/image_store_notes.h"
+#include "dicom_adapters/dicom_values.h"
+#include "dicom_adapters/image_wrapper.h"
 #include "image_database_fixture.h"
+#include "utility/last_error.h"
 #include "utility/logging.h"
 
 namespace {
@@ -90,6 +95,30 @@ TEST_F(DataRootFilesTest, AStoreThroughALinkFailsNamingItAndLeavesTheTargetAlone
         ExpectOutsideUntouched();
         EXPECT_FALSE(database.FindImage(c.uid.c_str(), nullptr));
     }
+}
+
+// A stored image whose file was swapped for a link to another patient's
+// image is not read: the program's reading of the image, the rebuild's and
+// the store's reading of what it replaces all refuse the link.
+TEST_F(DataRootFilesTest, AStoredImageThatBecameALinkIsNotRead)
+{
+    ASSERT_TRUE(Store("1.2.44").Stored());
+    const fs::path stranger = m_outside / "stranger.dcm";
+    ASSERT_TRUE(SUCCEEDED(Ko_WriteDicomFile(MakeImage("9.9.44").Get(), Ko::Path(stranger.c_str()).Get())));
+    ASSERT_TRUE(fs::remove(ImagePath("1.2.44")));
+    ASSERT_EQ(symlink(stranger.c_str(), ImagePath("1.2.44").c_str()), 0);
+
+    CKoDicomImageWrapper wrapper;
+    EXPECT_FALSE(wrapper.LoadFromFile(ImagePath("1.2.44").c_str()));
+    EXPECT_NE(std::string(OSPLastError.GetString()).find("'" + ImagePath("1.2.44") + "' was refused"),
+              std::string::npos)
+        << OSPLastError.GetString();
+    // Storing the image again replaces the link, never writes through it.
+    ASSERT_FALSE(Store("1.2.44").Stored());
+    EXPECT_TRUE(fs::is_symlink(ImagePath("1.2.44")));
+    CKoDicomImageWrapper outside;
+    ASSERT_TRUE(outside.LoadFromFile(stranger.c_str())) << "a file outside the data folders is read as named";
+    EXPECT_EQ(std::string(GetDicomString(outside, 0x00080018).GetString()), "9.9.44");
 }
 
 TEST_F(DataRootFilesTest, AnotherUsersImageFileIsNotReplacedAndOurOwnIsClosedToOthers)

@@ -12,6 +12,7 @@
 #include "dicom_adapters/uid_generation.h"
 #include "imaging/reduced_copy.h"
 #include "imaging/resize.h"
+#include "platform/data_folders.h"
 #include "utility/folders_names.h"
 #include "utility/id_generator.h"
 #include "utility/last_error.h"
@@ -79,6 +80,12 @@ BOOL CKoDicomImageWrapper::AttachWithFileName(const Ko::Dicom::Dataset& dataset,
 
 BOOL CKoDicomImageWrapper::LoadFromFile(const char* path)
 {
+    // In a clinic's data folders only the program's own regular file is
+    // read: KoLib's reader, which serves imports too, would follow a link.
+    if (const std::string refused = qm::platform::DataFileRefusal(path ? path : ""); !refused.empty()) {
+        OSPLastError.Format(OSPTranslate("The file could not be loaded.  %s"), refused.c_str());
+        return FALSE;
+    }
     const Ko::Dicom::Dataset dataset(Ko::Path(path ? path : ""));
     if (!dataset) {
         CString message;
