@@ -321,6 +321,25 @@ TEST_F(QueryPageTest, AnEmptyLocalDatabaseAnswersWithNoRows)
     EXPECT_TRUE(Children(TVI_ROOT).empty());
 }
 
+// "Strip ID numbers of all punctuation" rewrites the typed "ID-LEE" as
+// "IDLEE"; the local copy keeps the ID it came with and is still found.
+TEST_F(QueryPageTest, ADashedIdTypedWhilePunctuationIsStrippedFindsTheLocalPatient)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stripIdPunctuation = 1; });
+    SelectLocalDatabase();
+    AddLocalCopy(s_files->leeStudy[0]);
+    AddLocalCopy(s_files->files[5]);  // LEEDS^KAY, "ID-LEEDS"
+    Show();
+    Type(Demographics().GetIdEdit(), "ID-LEE");
+    Press(Page().GetQueryButton());
+    CString typed;
+    Demographics().GetIdEdit().GetWindowText(typed);
+    EXPECT_EQ(Text(typed), "IDLEE");
+    EXPECT_EQ(PatientIds(), (std::vector<std::string>{"ID-LEE"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 TEST_F(QueryPageTest, ViewRetrievesByGetAndByMoveAndKeepsCopiesThatPassDcmdumpAndPydicom)
 {
     QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
