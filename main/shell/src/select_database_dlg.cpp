@@ -108,7 +108,7 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     const CRect last = GetLastRect();
     RECT placed = last.IsRectEmpty() ? static_cast<RECT>(m_minimumRect) : static_cast<RECT>(last);
     const SIZE minimum{m_minimumRect.Width(), m_minimumRect.Height()};
-    OSPFitRectToWindowMonitor(GetSafeHwnd(), placed, &minimum);
+    OSPFitRectToRectMonitor(placed, &minimum);
     SetWindowPos(nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                  SWP_NOZORDER | SWP_NOREDRAW);
     CRect client;
