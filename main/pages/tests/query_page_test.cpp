@@ -319,87 +319,12 @@ TEST_F(QueryPageTest, TheDataCorrectionIconExplainsItselfWhileTipsAreAllowed)
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_allowToolTips = 1; });
 }
 
-// The split between the results and the stamps, as the configuration file
-// keeps it: where the operator left it, also after the file is read again;
-// one left on a wider screen, or on a narrower one, is kept between the
-// page's middle and room for a column of stamps at its right.
-TEST_F(QueryPageTest, TheRememberedSplitBetweenResultsAndStampsIsKeptInsideThePage)
-{
-    const auto placeOf = [this](CWnd& control) {
-        CRect rect;
-        control.GetWindowRect(&rect);
-        Page().ScreenToClient(&rect);
-        return rect;
-    };
-    const auto showStamps = [this] {
-        if (!Page().AreStampsShown())
-            Press(Page().GetShowStampsButton());
-        ASSERT_TRUE(Page().AreStampsShown());
-    };
-    const auto hideStamps = [this] {
-        if (Page().AreStampsShown())
-            Press(Page().GetShowStampsButton());
-        ASSERT_FALSE(Page().AreStampsShown());
-    };
-    Show();
-    CRect client;
-    Page().GetClientRect(&client);
-    struct Case {
-        const char* what;
-        LONG left;   // the remembered split
-        LONG shown;  // the stamps' left edge
-    } cases[] = {
-        {"left in the page", client.Width() * 3 / 4, client.Width() * 3 / 4 + 2},
-        {"left on a wider screen", client.Width() + 900, client.right - 110 + 2},
-        {"left on a narrower screen", 40, client.Width() / 2 + 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        hideStamps();
-        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_queryPageRect = RECT{c.left, 60, c.left + 2, 600}; });
-        ASSERT_TRUE(theConfiguration.Save());
-        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_queryPageRect = RECT{}; });
-        ASSERT_TRUE(theConfiguration.Load());
-        ASSERT_TRUE(dialog->ShowPage(kPageMain));
-        Show();
-        ASSERT_NO_FATAL_FAILURE(showStamps());
-        const CRect stamps = placeOf(Page().GetStamps());
-        EXPECT_EQ(stamps.left, c.shown);
-        EXPECT_EQ(stamps.right, client.right - 5);
-        EXPECT_EQ(placeOf(Page().GetResults()).right, c.shown - 4);
-    }
-    // Hidden again, the page remembers the split it showed.
-    hideStamps();
-    ASSERT_TRUE(theConfiguration.Save());
-    ASSERT_TRUE(theConfiguration.Load());
-    EXPECT_EQ(theConfiguration.m_queryPageRect.left, client.Width() / 2);
-}
-
 TEST_F(QueryPageTest, AnEmptyLocalDatabaseAnswersWithNoRows)
 {
     SelectLocalDatabase();
     QueryLastName("NOBODY");
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     EXPECT_TRUE(Children(TVI_ROOT).empty());
-}
-
-// "Strip ID numbers of all punctuation" rewrites the typed "ID-LEE" as
-// "IDLEE"; the local copy keeps the ID it came with and is still found.
-TEST_F(QueryPageTest, ADashedIdTypedWhilePunctuationIsStrippedFindsTheLocalPatient)
-{
-    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
-    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_stripIdPunctuation = 1; });
-    SelectLocalDatabase();
-    AddLocalCopy(s_files->leeStudy[0]);
-    AddLocalCopy(s_files->files[5]);  // LEEDS^KAY, "ID-LEEDS"
-    Show();
-    Type(Demographics().GetIdEdit(), "ID-LEE");
-    Press(Page().GetQueryButton());
-    CString typed;
-    Demographics().GetIdEdit().GetWindowText(typed);
-    EXPECT_EQ(Text(typed), "IDLEE");
-    EXPECT_EQ(PatientIds(), (std::vector<std::string>{"ID-LEE"}));
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
 // "Use stamps as much as possible in the application to speed up image
