@@ -37,42 +37,6 @@ CRect MonitorOf(CWnd* window)
     return screen != nullptr ? ToCRect(screen->geometry()) : CRect();
 }
 
-// The work area of the monitor a rectangle is on: the screen that shows
-// most of it, or, where no screen shows any of it (its screen is gone), the
-// screen nearest to it.
-CRect MonitorOfRect(const RECT& rect)
-{
-    if (!QGuiApplication::instance())
-        return CRect();
-    const QRect wanted(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    const QPoint centre = wanted.center();
-    QScreen* shows = nullptr;
-    QScreen* nearest = nullptr;
-    long long most = 0;
-    long long closest = 0;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect area = screen->geometry();
-        const QRect shared = wanted.intersected(area);
-        const long long shown = shared.isEmpty() ? 0 : static_cast<long long>(shared.width()) * shared.height();
-        if (shown > most) {
-            most = shown;
-            shows = screen;
-        }
-        const long long dx = centre.x() < area.left() ? area.left() - centre.x()
-                             : centre.x() > area.right() ? centre.x() - area.right() : 0;
-        const long long dy = centre.y() < area.top() ? area.top() - centre.y()
-                             : centre.y() > area.bottom() ? centre.y() - area.bottom() : 0;
-        if (nearest == nullptr || dx * dx + dy * dy < closest) {
-            closest = dx * dx + dy * dy;
-            nearest = screen;
-        }
-    }
-    QScreen* screen = shows != nullptr ? shows : nearest;
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? ToCRect(screen->availableGeometry()) : CRect();
-}
-
 CWnd* Live(HWND window)
 {
     return IsWindow(window) ? CWnd::FromHandle(window) : nullptr;
@@ -117,11 +81,6 @@ void OSPFitRectToMonitor(RECT& rect, const SIZE* minimum, BOOL withoutTaskBar)
 void OSPFitRectToWindowMonitor(HWND window, RECT& rect, const SIZE* minimum)
 {
     OSPFitRectToArea(rect, minimum, MonitorOf(Live(window)));
-}
-
-void OSPFitRectToRectMonitor(RECT& rect, const SIZE* minimum)
-{
-    OSPFitRectToArea(rect, minimum, MonitorOfRect(rect));
 }
 
 void OSPClipRectToScreen(RECT& rect, BOOL withoutTaskBar)

@@ -27,10 +27,6 @@ constexpr UINT WPF_RESTORETOMAXIMIZED = 0x0002;
 void OSPFitRectToMonitor(RECT& rect, const SIZE* minimum, BOOL withoutTaskBar);
 // The same with the area of the window's monitor.
 void OSPFitRectToWindowMonitor(HWND window, RECT& rect, const SIZE* minimum);
-// The same with the work area of the monitor the rectangle is on (the one
-// showing most of it, else the nearest): a rectangle remembered on a second
-// screen stays there, and one whose screen is gone comes onto another whole.
-void OSPFitRectToRectMonitor(RECT& rect, const SIZE* minimum);
 void OSPClipRectToScreen(RECT& rect, BOOL withoutTaskBar);
 // Maximised, or moved and sized to its whole monitor.
 void OSPShowOnMonitor(HWND window, BOOL maximise);
