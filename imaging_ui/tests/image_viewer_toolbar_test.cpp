@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "controls/button_slider_container.h"
 #include "controls/sliding_drawer.h"
+#include "imaging/palettes.h"
 #include "imaging_ui/image_viewer_control.h"
 #include "platform/process.h"
 #include "platform/ui/menu.h"
@@ -452,6 +454,70 @@ TEST_F(ToolbarTest, ToolTipsNameTheHandlesAndTheButtons)
     viewer->SetToolTips(FALSE);
     EXPECT_EQ(viewer->GetToolTip(), nullptr);
     EXPECT_EQ(Chosen(viewer, FALSE)->toolTip, nullptr);
+}
+
+// The enhance button, then a right click that leaves the spot on the
+// screen: under the spot the picture's grey levels between its 2 % points
+// are stretched from black to white; a colour picture is shown in grey
+// first; outside the spot the screen keeps what it showed.
+TEST_F(ToolbarTest, TheEnhanceSpotStretchesTheGreyLevelsUnderItOnTheScreen)
+{
+    qm::test::TempFolder folder{"qm-enhance-spot"};
+    const auto grab = [&](CWnd* window) {
+        const std::string path = (folder / "grab.png").string();
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(window, path));
+        return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto grey = [](QRgb pixel) { return qGray(pixel); };
+    for (const bool colour : {false, true}) {
+        SCOPED_TRACE(colour ? "a colour picture" : "a grey picture");
+        COIPImageViewerControl* viewer = MakeViewer(300, 200);
+        // A ramp from left to right over 100 to 150; in colour, red above and blue below it.
+        auto* picture = new COIPImage;
+        if (colour) {
+            ASSERT_TRUE(picture->Create(300, 200, 24));
+        } else {
+            picture->SetPalette(256, OIPCreateGrayscalePalette());
+            ASSERT_TRUE(picture->Create(300, 200, 96, 96, 8));
+        }
+        for (DWORD y = 0; y < 200; ++y)
+            for (DWORD x = 0; x < 300; ++x) {
+                const BYTE v = static_cast<BYTE>(100 + x * 50 / 299);
+                if (colour)
+                    picture->SetPixelRGB(x, y, BYTE(v + 30), v, BYTE(v - 30));
+                else
+                    picture->SetPixelIndex(x, y, v);
+            }
+        viewer->SetImage(picture, nullptr, TRUE, TRUE);
+        ASSERT_DOUBLE_EQ(viewer->GetZoom(), 1.0);
+        ASSERT_NO_FATAL_FAILURE(ClickButton(viewer, OIPIV_CMD_SPOT_ENHANCE));
+        EXPECT_TRUE(viewer->IsMouseMode(OIPIV_MODE_ENHANCE_SPOT));
+        viewer->ExpandToolbars(FALSE, OIPIV_TOOLBAR_LEFT | OIPIV_TOOLBAR_RIGHT);
+        viewer->RedrawWindow();
+        Settle();
+        const QImage before = grab(viewer);
+        // Shown in grey, the ramp itself.
+        EXPECT_EQ(qRed(before.pixel(150, 40)), qBlue(before.pixel(150, 40)));
+        EXPECT_LT(grey(before.pixel(60, 40)), grey(before.pixel(240, 40)));
+        viewer->SetSpotSize(40);
+        qm::test::Click(*viewer, CPoint(150, 100), Qt::NoModifier, Qt::RightButton);
+        const QImage spot = grab(viewer);
+        // The circle spans about 118 to 132: its ends go black and white.
+        EXPECT_LE(grey(spot.pixel(113, 100)), 30);
+        EXPECT_GE(grey(spot.pixel(187, 100)), 225);
+        EXPECT_NEAR(grey(spot.pixel(150, 100)), 128, 40);
+        EXPECT_EQ(qRed(spot.pixel(150, 100)), qBlue(spot.pixel(150, 100)));
+        for (int x = 114; x + 4 < 188; x += 4)
+            EXPECT_LE(grey(spot.pixel(x, 100)), grey(spot.pixel(x + 4, 100))) << x;
+        EXPECT_GT(grey(spot.pixel(180, 100)) - grey(before.pixel(180, 100)), 60);
+        // Outside the circle, and in its square's corner, the screen is unchanged.
+        for (const CPoint p : {CPoint(150, 40), CPoint(60, 100), CPoint(240, 150), CPoint(115, 65)})
+            EXPECT_EQ(spot.pixel(p.x, p.y), before.pixel(p.x, p.y)) << p.x << "," << p.y;
+        // The next paint removes it.
+        viewer->Invalidate(FALSE);
+        EXPECT_EQ(grab(viewer), before);
+        viewers.clear();
+    }
 }
 
 TEST_F(ToolbarTest, DerivedViewsAddTheirButtonsToTheLeftDrawer)

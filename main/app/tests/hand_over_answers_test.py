@@ -11,6 +11,7 @@ command and reads the result file once the event is signalled.
   the second start ends non-zero; a name longer than the query's field is
   cut, and the cut is logged.
 - An image whose file is gone is left out of PFL, T and E alike.
+- A Patient ID with a dash finds its images, written with or without it.
 - A command handed over while a handed-over PROCESSCT's warning is open
   waits for it and runs when it is closed.
 - A second start whose running program dies during its command ends
@@ -178,6 +179,38 @@ def gone_files(answers, program, env, base, root):
         fail("E with one image file gone counted %r and %d without teeth" % (counts, no_teeth))
 
 
+def dashed_ids(answers, program, env, base):
+    """Images whose Patient IDs hold a dash, as images from outside keep them: PFL, T and E find each patient by
+    the ID as written and by its letters and digits, since "Strip ID numbers of all punctuation" (on as shipped)
+    takes the dash out of the ID the command names; another ID finds nothing."""
+    python = import_test.python_with_pydicom()
+    writer = os.path.join(sys.argv[2], "main", "import_export", "tests", "data", "write_export_sources.py")
+    images = os.path.join(base, "dashed")
+    os.makedirs(images)
+    for n, patient_id in ((1, "QM-H2"), (2, "QM-12")):
+        import_test.make(python, writer, "cr12", os.path.join(images, "%d.dcm" % n),
+                         "sop=%s9%d" % (import_test.SOP, n), "name=DASH^DORA", "id=" + patient_id, "width=16",
+                         "height=16")
+    answer = import_test.run_import(program, env, [images, "*.dcm", "TRUE", "FALSE"], os.path.join(base, "d.txt"))
+    if answer.count("Imported") != 2:
+        fail("IMPORT of the dashed IDs answered %r" % answer)
+    # T and E query as PFL does: each is asked for one ID that finds and one that does not.
+    for patient_id, found, switches in (("QM-H2", 1, ("/PFL", "/T", "/E")), ("QMH2", 1, ("/PFL",)),
+                                        ("qm-h2", 1, ("/PFL",)), ("QM-12", 1, ("/PFL",)),
+                                        ("QM-H3", 0, ("/PFL", "/T", "/E"))):
+        patient = "DASH, DORA::" + patient_id
+        for switch in switches:
+            what = "%s for the ID %s" % (switch, patient_id)
+            fields = {"/PFL": ";all", "/T": ";ALL;0", "/E": ""}[switch]
+            data, _ = answers.ask(lambda e, r: [switch, "%s;%s;%s%s" % (patient, e, r, fields)], what)
+            if switch == "/E":
+                _, _, counts, no_teeth = teeth_summary(data, what)
+                if any(counts) or no_teeth != found:
+                    fail("%s counted %r and %d without teeth" % (what, counts, no_teeth))
+            elif len(list_lines(data, what)) != found:
+                fail("%s answered %r" % (what, data))
+
+
 def process_ct_warning(answers, run, base):
     """A handed-over PROCESSCT on a missing file leaves its warning open; the second start holding it waits."""
     status = os.path.join(base, "ct-status.txt")
@@ -255,6 +288,7 @@ def main():
         no_images(answers, os.path.join(root, "Databases", "Images"))
         too_long(answers, root)
         gone_files(answers, program, env, base, root)
+        dashed_ids(answers, program, env, base)
         message_box_open(answers, run, base)
         running_program_dies(answers, run, base)
     finally:

@@ -13,6 +13,7 @@
 #include "utility_ui/list_control.h"
 #include "utility/translator.h"
 #include "utility_ui/window_placement.h"
+#include "utility_ui/window_placement_fit.h"
 
 namespace {
 
@@ -168,7 +169,10 @@ void CAutoMatchEdit::PositionPopup()
     CRect place(edit.left, edit.bottom + 1, edit.left + size[0], edit.bottom + 1 + size[1]);
     OSPClipRectToScreen(place, TRUE);
     const CSize minimum = popup->GetInitialSize();
-    OSPFitRectToWindowMonitor(popup->GetSafeHwnd(), place, &minimum);
+    // The monitor of the place below the edit, not the one the pop-up last
+    // showed on: an edit on a second screen opens it there.
+    if (const CRect area = OSPGetWorkAreaOfRect(place); !area.IsRectEmpty())
+        OSPFitRectToArea(place, &minimum, area);
     ::SetWindowPos(popup->GetSafeHwnd(), HWND_TOP, place.left, place.top, place.Width(), place.Height(), SWP_NOACTIVATE);
 }
 

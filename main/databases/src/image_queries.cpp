@@ -51,7 +51,6 @@ LONG CKRMDatabaseImages::FindByPatientID(const char* patientId, const CImageEntr
     const CString key = PatientKeyOf(patientId);
     if (filter.m_patientId.wild || key.IsEmpty() || !m_bOpen)
         return -1;
-    const CString wanted = OSPUnformatID(patientId);
     CString reduced(patientId);
     OSPKeepAlphanumeric(reduced);
     const uint64_t fold = PatientFold(key);
@@ -77,7 +76,8 @@ LONG CKRMDatabaseImages::FindByPatientID(const char* patientId, const CImageEntr
     ReadEachStoredRecord(rising, TRUE, [&](LONG number, const BYTE* stored) {
         const char* id = reinterpret_cast<const char*>(stored) + offsetof(_KRMImageEntry, patientId);
         const char* otherIds = reinterpret_cast<const char*>(stored) + offsetof(_KRMImageEntry, otherPatientIds);
-        const BOOL byId = OSPUnformatID(KRMFieldText(id, sizeof(_KRMImageEntry::patientId))).CompareNoCase(wanted) == 0;
+        const BOOL byId =
+            PatientIdPasses(filter.m_patientId, patientId, KRMFieldText(id, sizeof(_KRMImageEntry::patientId)));
         const BOOL byOther = !byId && theConfiguration.m_searchOtherPatientIds &&
                              IdListContains(KRMFieldText(otherIds, sizeof(_KRMImageEntry::otherPatientIds)), reduced);
         if (byId || byOther) {

@@ -22,6 +22,7 @@
 #include "utility/date_time_text.h"
 #include "utility/id_masker.h"
 #include "utility/paths_status.h"
+#include "utility/string_functions_replace.h"
 #include "utility/string_functions_search.h"
 #include "utility/wildcard_match.h"
 
@@ -85,12 +86,27 @@ BOOL SameDay(DATE filter, DATE candidate)
     return filter == 0 || OSPSameDate(filter, candidate, TRUE);
 }
 
-CString Normalized(const CString& id)
-{
-    return OSPUnformatID(id);
-}
-
 }  // namespace
+
+BOOL PatientIdPasses(const KRMKeyFlags& flags, const char* wanted, const char* stored)
+{
+    const CString pattern = OSPUnformatID(wanted);
+    if (TextPasses(flags, pattern, OSPUnformatID(stored)))
+        return TRUE;
+    // The operator's and the command line's IDs lose their punctuation
+    // under this option, while an image from outside keeps the ID it came
+    // with ("QM-H2"): its letters and digits find it then, as the patient
+    // index already keys it.
+    if (!theConfiguration.m_stripIdPunctuation)
+        return FALSE;
+    CString reduced(stored);
+    OSPKeepAlphanumeric(reduced);
+    if (flags.wild)
+        return MatchWildcard(pattern, reduced);
+    CString reducedWanted(wanted);
+    OSPKeepAlphanumeric(reducedWanted);
+    return !reducedWanted.IsEmpty() && reducedWanted.CompareNoCase(reduced) == 0;
+}
 
 BOOL IsWildKey(const char* text)
 {
@@ -243,8 +259,8 @@ BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flag
         return FALSE;
 
     if (G.m_patientId.present || G.m_patientId.wild) {
-        const CString wanted = Normalized(KRMFieldText(F.patientId));
-        auto idPasses = [&](const CString& id) { return TextPasses(G.m_patientId, wanted, Normalized(id)); };
+        const CString wanted = KRMFieldText(F.patientId);
+        auto idPasses = [&](const CString& id) { return PatientIdPasses(G.m_patientId, wanted, id); };
         if (!idPasses(KRMFieldText(C.patientId))) {
             if (!theConfiguration.m_searchOtherPatientIds)
                 return FALSE;

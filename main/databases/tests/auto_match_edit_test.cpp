@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,12 @@
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
 #include "dicom_adapters/patient_codes.h"
+#include "platform/process.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/build_cache.h"
 #include "testsupport/event_loop.h"
+#include "testsupport/isolated_folders.h"
 #include "testsupport/key_events.h"
 #include "testsupport/mouse_events.h"
 
@@ -478,6 +481,84 @@ TEST_F(AutoMatchEditTest, ThePopupKeepsItsSizeAndItsFirstSizeAsTheLeast)
     // Escape while nothing shows leaves the remembered size alone.
     qm::test::PressKey(idEdit, VK_ESCAPE);
     EXPECT_EQ(theConfiguration.m_autoMatchPopupSize[0], 420);
+}
+
+// The pop-up of an edit on a desktop of the screens the JSON list gives,
+// opened by typing in this program run again there: its window rectangle
+// with the window of the edit at the place and the remembered size.
+std::string PopupOnScreens(const std::string& screens, CPoint host, CSize remembered)
+{
+    qm::test::TempFolder folder{"qm-auto-match-screens"};
+    const std::filesystem::path config = folder.path() / "screens.json";
+    const std::filesystem::path placed = folder.path() / "placed.txt";
+    std::ofstream(config) << "{ \"screens\": [" << screens << "] }\n";
+    qm::test::SavedEnvironment saved{"QT_QPA_PLATFORM", "QM_HOST_AND_SIZE", "QM_PLACED_FILE"};
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+    std::ostringstream place;
+    place << host.x << " " << host.y << " " << remembered.cx << " " << remembered.cy;
+    setenv("QM_HOST_AND_SIZE", place.str().c_str(), 1);
+    setenv("QM_PLACED_FILE", placed.c_str(), 1);
+    qm::platform::ChildProcess child;
+    EXPECT_EQ(child.Start({"/proc/self/exe", "--gtest_filter=AutoMatchEditTest.DISABLED_OpensOnTheScreens",
+                           "--gtest_also_run_disabled_tests"}),
+              ERROR_SUCCESS);
+    DWORD exitCode = 1;
+    EXPECT_EQ(child.Wait(120000), WAIT_OBJECT_0);
+    EXPECT_TRUE(child.GetExitCode(exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    std::ifstream in(placed);
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+std::string ScreenOf(int x, int y, int width, int height)
+{
+    return "{ \"name\": \"s" + std::to_string(x) + "\", \"x\": " + std::to_string(x) + ", \"y\": " +
+           std::to_string(y) + ", \"width\": " + std::to_string(width) + ", \"height\": " +
+           std::to_string(height) + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 }";
+}
+
+std::string Text(const CRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+TEST_F(AutoMatchEditTest, DISABLED_OpensOnTheScreens)
+{
+    CPoint at;
+    CSize size;
+    std::istringstream(std::getenv("QM_HOST_AND_SIZE")) >> at.x >> at.y >> size.cx >> size.cy;
+    theConfiguration.m_autoMatchPopupSize = {size.cx, size.cy};
+    host.SetWindowPos(nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Type(idEdit, "412");
+    ASSERT_TRUE(WaitShown());
+    CRect edit, shown;
+    idEdit.GetWindowRect(edit);
+    popup->GetWindowRect(shown);
+    std::ofstream(std::getenv("QM_PLACED_FILE")) << Text(edit) << " " << Text(shown) << "\n";
+}
+
+// The pop-up opens below its edit on the screen the edit is on: the second
+// of two screens keeps it there at its remembered size; a second screen
+// smaller than that size holds it whole, shrunk to its work area.
+TEST(AutoMatchPopupScreens, ThePopupOpensOnTheScreenOfItsEdit)
+{
+    const std::string first = ScreenOf(0, 0, 1280, 1024);
+    std::istringstream wide(PopupOnScreens(first + ", " + ScreenOf(1280, 0, 1024, 768), CPoint(1400, 100),
+                                           CSize(600, 300)));
+    std::string edit, popup;
+    wide >> edit >> popup;
+    CRect e;
+    ASSERT_EQ(std::sscanf(edit.c_str(), "%d,%d,%d,%d", &e.left, &e.top, &e.right, &e.bottom), 4) << edit;
+    EXPECT_EQ(popup, Text(CRect(e.left, e.bottom + 1, e.left + 600, e.bottom + 301)));
+
+    std::istringstream small(PopupOnScreens(first + ", " + ScreenOf(1280, 0, 640, 480), CPoint(1300, 100),
+                                            CSize(900, 700)));
+    small >> edit >> popup;
+    ASSERT_EQ(std::sscanf(edit.c_str(), "%d,%d,%d,%d", &e.left, &e.top, &e.right, &e.bottom), 4) << edit;
+    EXPECT_EQ(popup, Text(CRect(e.left, 0, 1920, 480)));
 }
 
 }  // namespace

@@ -168,6 +168,36 @@ TEST_F(ImageQueryTest, FiltersFindTheirImages)
     theConfiguration.m_searchOtherPatientIds = 0;
 }
 
+// "Strip ID numbers of all punctuation" takes the dash out of the ID the
+// operator queries by; an image from outside keeps "P-77".
+TEST_F(ImageQueryTest, StrippedIdsFindStoredIdsWithPunctuation)
+{
+    const struct {
+        BOOL strip;
+        const char* patientId;
+        Uids expected;
+    } cases[] = {
+        {TRUE, "P77", {"1.3"}},   // through the patient index
+        {TRUE, "p77", {"1.3"}},
+        {TRUE, "P-77", {"1.3"}},
+        {TRUE, "P7*", {"1.3"}},   // a pattern: through the scan
+        {TRUE, "P-7*", {"1.3"}},
+        {TRUE, "P78", {}},
+        {TRUE, "77", {}},
+        {FALSE, "P77", {}},       // as written, punctuation counts
+        {FALSE, "P-77", {"1.3"}},
+    };
+    const int32_t saved = theConfiguration.m_stripIdPunctuation;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.patientId << (c.strip ? " stripped" : " as written"));
+        theConfiguration.m_stripIdPunctuation = c.strip;
+        _KRMImageEntry filter{};
+        KRMSetFieldText(filter.patientId, c.patientId);
+        EXPECT_EQ(Find(filter, FALSE, nullptr), c.expected);
+    }
+    theConfiguration.m_stripIdPunctuation = saved;
+}
+
 // The patient index through updates, deletions and a rebuild, with many IDs
 // sharing its buckets.
 TEST_F(ImageQueryTest, PatientIdLookupsFollowChanges)

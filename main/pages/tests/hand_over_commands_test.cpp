@@ -10,6 +10,11 @@
 #include <sstream>
 
 #include "capture/istdll_manager.h"
+#include "import_export/install.h"
+#include "pages/document_templates.h"
+#include "pages/single_image_commands.h"
+#include "pages/single_image_page.h"
+#include "shell/startup_steps.h"
 #include "dicom_adapters/dicom_values.h"
 #include "page_fixture.h"
 #include "imaging_ui/thumbnail_button.h"
@@ -112,9 +117,10 @@ protected:
         theOtherApplications.GetList().AddOrReplace(entry);
         return theOtherApplications.GetList().GetCount() - 1;
     }
-    // "Image Operations", the group, then its entry by caption.
+    // "Image Operations" (the same id on both viewing pages), the group, then its entry by caption.
     void ClickHandOver(COCTRLPGraphicButtonListCtrl& root, UINT group, const char* caption)
     {
+        static_assert(UINT{qm::pages::kCommandImageOperations} == UINT{qm::pages::kSingleImageOperations});
         ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageOperations));
         COCTRLPGraphicButtonListCtrl* operations = root.GetSubList(qm::pages::kCommandImageOperations);
         ASSERT_NE(operations, nullptr);
@@ -139,7 +145,7 @@ protected:
     }
 
     TempFolder data{"qm-hand-over"};
-    SavedEnvironment environment{"CAPTURE_TEST_LOG", "QM_RECORD"};
+    SavedEnvironment environment{"CAPTURE_TEST_LOG", "QM_RECORD", "CAPTURE_TEST_COPY"};
 };
 
 TEST_F(HandOverCommands, ThePlugInGetsTheSelectedImagesAndTheApplicationTheFirstOne)
@@ -179,6 +185,86 @@ TEST_F(HandOverCommands, ThePlugInGetsTheSelectedImagesAndTheApplicationTheFirst
     ASSERT_NO_FATAL_FAILURE(ClickHandOver(page.GetCommands(), qm::pages::kFirstApplicationCommand, "Recorder"));
     EXPECT_TRUE(Saw("Unable To Invoke Application"));
     EXPECT_FALSE(fs::exists(data.path() / "record"));
+}
+
+// The single-image page hands its one image on: to the plug-in (which gets
+// a folder of that image alone), to an application (a failure boxed), and
+// to a document template (the word processor a script, a failure boxed);
+// each records its event at the audit listener.
+TEST_F(HandOverCommands, TheSingleImagePageHandsItsImageToThePlugInTheApplicationAndTheTemplate)
+{
+    InstallStoragePlugIn();
+    const int recorder = AddRecorder("Recorder", "<<ImageUID>>");
+    const fs::path copies = data.path() / "copies";
+    fs::create_directories(copies);
+    setenv("CAPTURE_TEST_COPY", copies.c_str(), 1);
+    // One template and a word processor that records its arguments.
+    fs::create_directories(root.path() / "Bin" / "DocumentTemplates");
+    std::ofstream(root.path() / "Bin" / "DocumentTemplates" / "Report.DOC") << "report template";
+    const fs::path word = data.path() / "Word" / "WINWORD.EXE";
+    const fs::path argv = data.path() / "argv.txt";
+    fs::create_directories(word.parent_path());
+    std::ofstream(word) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << argv.string() << "\n";
+    fs::permissions(word, fs::perms::owner_all);
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_documentTemplateFileName = word.c_str();
+        f.m_documentTemplateTemporaryFile = 1;
+        f.m_includeLabelsInDocumentTemplates = 0;
+    });
+    qm::import_export::InstallImportExport();
+    ASSERT_TRUE(qm::shell::RunStartupStepAction(qm::shell::kDocumentTemplatesStep));
+    ASSERT_NO_FATAL_FAILURE(MakeDialog());
+    ASSERT_NO_FATAL_FAILURE(OpenImages());
+    AuditPeer audit(data.path().string());
+    ASSERT_TRUE(audit.Connect()) << audit.Output();
+    Images().Select(1, true, TRUE);
+    dialog->SetViewingMode(TRUE);
+    ASSERT_TRUE(dialog->ShowPage(CPageViewImage::IDD));
+    Settle();
+    auto* page = dynamic_cast<CPageViewImage*>(dialog->GetSheet().GetActivePage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->GetCurrentWrapper(), Images()[1]);
+    const std::string sop = GetDicomString(*Images()[1], 0x00080018).GetString();
+    const auto lastEvent = [&](size_t count) {
+        EXPECT_TRUE(RunUntil([&] { return audit.PacketsOfType(0).size() == count; }, 30000)) << audit.Output();
+        return audit.PacketsOfType(0).empty() ? std::string() : PacketField(audit.PacketsOfType(0).back(), "text");
+    };
+
+    ASSERT_NO_FATAL_FAILURE(ClickHandOver(page->GetCommands(), qm::pages::kFirstExtensionCommand, "a"));
+    const std::vector<std::string> log = Lines(data.path() / "plugin.log");
+    ASSERT_EQ(PlugInFiles().size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log.front().substr(log.front().size() - 2), " 1") << "handed over as one image";
+    const fs::path copy = copies / PlugInFiles().front();
+    EXPECT_NE(RunCommand({"dcmdump", "-q", "+P", "0008,0018", copy.string()}).output.find(sop), std::string::npos);
+    EXPECT_NE(lastEvent(1).find("Access extension: a"), std::string::npos) << audit.Output();
+
+    ASSERT_NO_FATAL_FAILURE(ClickHandOver(page->GetCommands(), qm::pages::kFirstApplicationCommand, "Recorder"));
+    EXPECT_EQ(Lines(data.path() / "record"), std::vector<std::string>{sop});
+    EXPECT_NE(lastEvent(2).find("Launch other app: Recorder"), std::string::npos) << audit.Output();
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    fs::remove(data.path() / "record");
+    theOtherApplications.GetList().GetAt(recorder)->m_program = (data.path() / "missing.sh").c_str();
+    ASSERT_NO_FATAL_FAILURE(ClickHandOver(page->GetCommands(), qm::pages::kFirstApplicationCommand, "Recorder"));
+    EXPECT_TRUE(Saw("Unable To Invoke Application"));
+    EXPECT_FALSE(fs::exists(data.path() / "record"));
+    lastEvent(3);
+
+    boxes.clear();
+    ASSERT_NO_FATAL_FAILURE(ClickHandOver(page->GetCommands(), kDocumentTemplateGroupId, "Report"));
+    ASSERT_TRUE(RunUntil([&] { return fs::exists(argv); }, 10000));
+    const std::vector<std::string> args = Lines(argv);
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(fs::path(args[0]).filename(), "Report.DOC");
+    EXPECT_NE(lastEvent(4).find("Spawn Document: Report"), std::string::npos) << audit.Output();
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    fs::remove(argv);
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_documentTemplateFileName = (data.path() / "missing" / "WINWORD.EXE").c_str();
+    });
+    ASSERT_NO_FATAL_FAILURE(ClickHandOver(page->GetCommands(), kDocumentTemplateGroupId, "Report"));
+    EXPECT_TRUE(Saw("Unable To Spawn Document"));
+    EXPECT_FALSE(fs::exists(argv));
+    InstallDocumentTemplates(nullptr);
 }
 
 TEST_F(HandOverCommands, WithoutSelectionThePlugInGetsEveryImageAndNoApplicationStarts)

@@ -24,7 +24,13 @@
 #include "layouts/layout_view.h"
 #include "imaging_ui/thumbnail_button.h"
 #include "pages/query_page_settings.h"
+#include "test_datasets.h"
 #include "viewing_peers.h"
+#include "dicom_client/full_images.h"
+#include "pages/single_image_page.h"
+#include "preferences/page_registry.h"
+#include "preferences/pages/pref_page_images_general.h"
+#include "preferences_driving.h"
 #include "viewing_test_support.h"
 #include "controls/on_the_fly_dialog.h"
 #include "utility/installation_secrets.h"
@@ -389,6 +395,159 @@ TEST_F(QueryPageTest, APatientHandedOverReplacesTheAnswersOfTheLastQuery)
             qm::test::RunUntil([&] { return !boxes.empty() || Children(TVI_ROOT).empty(); }, 5000);
         EXPECT_EQ(PatientRow("ID-LEE"), nullptr) << "LEE's answers still on the page";
         EXPECT_TRUE(Children(TVI_ROOT).empty());
+    }
+}
+
+// "Use stamps as much as possible in the application to speed up image
+// display", ticked or cleared on the images page of the preferences: ticked,
+// View and a stamp's double click open the study as image stamps, and the
+// single-image page fetches the full image of the one it opens; cleared,
+// the full images come at once.
+TEST_F(QueryPageTest, UsingStampsViewAndAStampsDoubleClickOpenStampsAndTheFullImagesFollow)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    qm::preferences::RegisterPreferencePages();
+    theConfiguration.Change([this](CProgramConfigurationFields& f) {
+        f.m_imageDatabaseFolder = Database().string().c_str();
+        f.m_useImageStamps = 0;
+        f.m_downloadFullImagesInBackground = 0;
+    });
+    // Images larger than a stamp (a smaller one is its own stamp), of one series.
+    const std::string study = "1.2.826.0.1.3680043.10.1234.66.70";
+    std::vector<std::string> sops;
+    for (int i = 1; i <= 2; ++i) {
+        std::unique_ptr<CKoDicomImageWrapper> image(
+            MakeImageWrapper(i, 400, 300, {{0x00100010, "BIG^BEN"}, {0x00100020, "ID-BIG"}, {0x0020000D, study.c_str()},
+                                           {0x0020000E, (study + ".1").c_str()}}));
+        sops.push_back(GetDicomString(*image, 0x00080018).GetString());
+        ASSERT_TRUE(theImageDatabase.AddImage(*image));
+    }
+    SelectLocalDatabase();
+    // The full image is the database file's, a stamp is no larger than 192.
+    const auto side = [](const CKoDicomImageWrapper& image, uint32_t tag) {
+        int64_t value = 0;
+        return image.GetElement(tag).TryGetInt64(0, value) ? value : int64_t{-1};
+    };
+    const auto full = [this, side](const CKoDicomImageWrapper& image) {
+        const Ko::Dicom::Dataset stored{Ko::Path(LocalFile(GetDicomString(image, 0x00080018).GetString()).c_str())};
+        return side(image, 0x00280010) == 300 &&
+               stored.GetElement(0x7FE00010).Equals(image.GetElement(0x7FE00010));
+    };
+    const auto stamp = [side](const CKoDicomImageWrapper& image) {
+        return IsImageStamp(image) && side(image, 0x00280011) > 0 && side(image, 0x00280011) <= 192;
+    };
+    for (const bool stamps : {false, true}) {
+        for (const bool byStamp : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (stamps ? "stamps used, " : "stamps not used, ")
+                                            << (byStamp ? "a stamp's double click" : "View"));
+            Show();
+            if ((theConfiguration.m_useImageStamps != 0) != stamps) {
+                ChangeInPreferences(
+                    [](CPreferencesDlg& shown) {
+                        ClickButton(PreferenceItem(shown, CPrefPageImagesGeneral::IDD,
+                                                   CPrefPageImagesGeneral::IDC_USE_STAMPS));
+                    },
+                    boxes, texts);
+                ASSERT_EQ(theConfiguration.m_useImageStamps != 0, stamps);
+                // As the next start reads it.
+                theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_useImageStamps = 2; });
+                ASSERT_TRUE(theConfiguration.Load());
+                ASSERT_EQ(theConfiguration.m_useImageStamps, stamps ? 1 : 0);
+            }
+            QueryLastName("BIG");
+            HTREEITEM patient = PatientRow("ID-BIG");
+            ASSERT_NE(patient, nullptr);
+            Page().GetResults().Expand(patient, FALSE);
+            SettleQuery();
+            HTREEITEM row = StudyRow(patient, study);
+            ASSERT_NE(row, nullptr);
+            if (byStamp) {
+                if (!Page().AreStampsShown())
+                    Press(Page().GetShowStampsButton());
+                ClickRow(row);
+                COIPThumbnailCtrl& shown = Page().GetStamps();
+                ASSERT_EQ(shown.GetEntryCount(), 2);
+                shown.EnsureVisible(0);
+                shown.AssignEntriesToCells();
+                int cell = -1;
+                ASSERT_TRUE(shown.FindCell(0, &cell));
+                CRect rect;
+                shown.GetCell(cell)->GetClientRect(&rect);
+                DoubleClick(*shown.GetCell(cell), rect.CenterPoint());
+                SettleQuery();
+            } else {
+                if (Page().AreStampsShown())
+                    Press(Page().GetShowStampsButton());
+                ClickRow(row);
+                Press(Page().GetViewButton());
+            }
+            ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD) << (boxes.empty() ? "" : texts.back());
+            CKoDicomImageWrapperList& images = dialog->GetCurrentImages();
+            ASSERT_EQ(images.GetCount(), 2);
+            for (INT_PTR i = 0; i < images.GetCount(); ++i)
+                EXPECT_TRUE(stamps ? stamp(*images[i]) : full(*images[i])) << i;
+            // The image opened on the single-image page is the full one.
+            auto* viewImages = dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
+            ASSERT_NE(viewImages, nullptr);
+            COIPThumbnailCtrl& strip = viewImages->GetThumbnails();
+            strip.EnsureVisible(0);
+            strip.AssignEntriesToCells();
+            int cell = -1;
+            ASSERT_TRUE(strip.FindCell(0, &cell));
+            CRect rect;
+            strip.GetCell(cell)->GetClientRect(&rect);
+            DoubleClick(*strip.GetCell(cell), rect.CenterPoint());
+            SettleQuery();
+            ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImage::IDD);
+            auto* single = dynamic_cast<CPageViewImage*>(dialog->GetSheet().GetActivePage());
+            ASSERT_NE(single, nullptr);
+            const CKoDicomImageWrapper* opened = single->GetCurrentWrapper();
+            ASSERT_NE(opened, nullptr);
+            EXPECT_FALSE(IsImageStamp(*opened));
+            EXPECT_TRUE(full(*opened));
+            ASSERT_TRUE(dialog->ShowPage(kPageMain));
+            boxes.clear();
+            texts.clear();
+        }
+    }
+    // From a DICOM server the retrieve asks for stamps by the private key
+    // while the option is ticked; an archive that does not know the key
+    // sends its full images, and nothing is left to fetch.
+    AddArchive();
+    // Each a study not yet copied here, so that the archive is asked.
+    const struct {
+        bool stamps;
+        const char* name;
+        const char* id;
+        const std::string& study;
+        const fs::path& file;
+    } served[] = {{true, "LEE", "ID-LEE", kLeeSecondStudy, s_files->files[4]},
+                  {false, "LEEDS", "ID-LEEDS", kLeedsStudy, s_files->files[5]}};
+    for (const auto& c : served) {
+        const bool stamps = c.stamps;
+        SCOPED_TRACE(stamps ? "stamps used, from the archive" : "stamps not used, from the archive");
+        theConfiguration.Change([stamps](CProgramConfigurationFields& f) { f.m_useImageStamps = stamps; });
+        QueryLastName(c.name);
+        HTREEITEM patient = PatientRow(c.id);
+        ASSERT_NE(patient, nullptr);
+        Page().GetResults().Expand(patient, FALSE);
+        SettleQuery();
+        HTREEITEM row = StudyRow(patient, c.study);
+        ASSERT_NE(row, nullptr);
+        ClickRow(row);
+        const size_t before = s_archive->Output().size();
+        Press(Page().GetViewButton());
+        ASSERT_EQ(dialog->GetCurrentPageId(), CPageViewImages::IDD) << (boxes.empty() ? "" : texts.back());
+        const std::string log = s_archive->Output().substr(before);
+        const size_t get = log.find("C-GET RQ");
+        ASSERT_NE(get, std::string::npos) << log;
+        EXPECT_EQ(log.find("(c000,000e) SL 1", get) != std::string::npos, stamps) << log.substr(get, 2000);
+        CKoDicomImageWrapperList& images = dialog->GetCurrentImages();
+        ASSERT_EQ(images.GetCount(), 1);
+        EXPECT_FALSE(IsImageStamp(*images[0]));
+        const Ko::Dicom::Dataset sent{Ko::Path(c.file.c_str())};
+        EXPECT_TRUE(sent.GetElement(0x7FE00010).Equals(images[0]->GetElement(0x7FE00010)));
+        ASSERT_TRUE(dialog->ShowPage(kPageMain));
     }
 }
 

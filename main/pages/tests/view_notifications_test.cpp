@@ -329,6 +329,44 @@ TEST_F(ViewNotifications, TheDesktopsAddCommandsAddTheirImagesInEveryViewMode)
     map.RemoveAll();
 }
 
+// "Add all images" asks first from eleven open images on: No adds nothing,
+// Yes adds every one; ten are added without a question.
+TEST_F(ViewNotifications, AddAllImagesAsksFromElevenImagesOn)
+{
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_displayImageDesktop = 1; });
+    const std::string question = "Add All Images To Image Desktop: Are you sure that you want to add all of the "
+                                 "current images to the image Desktop?  It could take some time to add all of the "
+                                 "images.";
+    const struct {
+        int images;
+        int answer;  // 0: none asked for
+        bool asked;
+        int added;
+    } cases[] = {{10, 0, false, 10}, {11, IDNO, true, 0}, {11, IDYES, true, 11}, {12, IDYES, true, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.images << " images");
+        while (Images().GetCount() < c.images)
+            Images().Add(MakeToothImage("IO", "3.7.1", 0x1, "3.7"));
+        CPageViewImages& page = ShowMode(qm::pages::ViewThumbnails);
+        CImageDesktopLauncher::Close();
+        texts.clear();
+        answers.clear();
+        if (c.answer)
+            answers.push_back(c.answer);
+        COCTRLPGraphicButtonListCtrl& root = page.GetCommands();
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(root, qm::pages::kCommandImageDesktop));
+        COCTRLPGraphicButtonListCtrl* adds = root.GetSubList(qm::pages::kCommandImageDesktop);
+        ASSERT_NE(adds, nullptr);
+        ASSERT_NO_FATAL_FAILURE(ClickCommand(*adds, qm::pages::kCommandAddAllToDesktop));
+        Settle();
+        EXPECT_EQ(SawText(question), c.asked) << ::testing::PrintToString(texts);
+        EXPECT_EQ(texts.size(), c.asked ? 1u : 0u) << ::testing::PrintToString(texts);
+        CImageDesktopDlg* desktop = CImageDesktopLauncher::GetDesktop();
+        EXPECT_EQ(desktop ? desktop->GetEntryCount() : 0, c.added);
+    }
+    CImageDesktopLauncher::Close();
+}
+
 TEST_F(ViewNotifications, ASeriesDroppedOnADropTargetIsRefusedAndNothingChanges)
 {
     theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_imageDeletionPolicy = 2; });

@@ -18,6 +18,11 @@
 #include <sstream>
 
 #include "capture/bcdll_manager.h"
+#include "capture/install.h"
+#include "capture/progression_manager.h"
+#include "capture/wkldll_manager.h"
+#include "controls/tooth_progression.h"
+#include "shell/start_page_tools.h"
 #include "capture/capture_road.h"
 #include "capture/host_callbacks.h"
 #include "capture/worklist_server_list.h"
@@ -339,6 +344,53 @@ TEST_F(WorklistPageTest, TheSortByACaptionHoldsAfterTheFilesAreReadAgain)
     ASSERT_TRUE(theConfiguration.Load());
     query();
     EXPECT_EQ(names(), std::vector<std::string>(descending.rbegin(), descending.rend()));
+}
+
+// The start page's activation scans the program folder again: a worklist
+// plug-in copied there while another page showed is offered as "Import
+// Worklist" when the start page comes back, and a progression file copied
+// there joins the worklist page's capture choice from then on.
+TEST_F(WorklistPageTest, TheStartPagesActivationFindsNewImportPlugInsAndProgressions)
+{
+    const qm::shell::StartPageTools kept = qm::shell::GetStartPageTools();
+    qm::capture::InstallCapture();
+    theConfiguration.Change([](CProgramConfigurationFields& f) {
+        f.m_fieldPageMask = 0x1 | 0x100 | 0x200;
+        f.m_captureDropListContents = qm::pages::kDropDownModalities | qm::pages::kDropDownProgressions;
+    });
+    const auto offersImport = [this] {
+        CPageMain& start = dialog->GetStartPage();
+        COCTRLPGraphicButtonListCtrl* tools = start.GetToolsList();
+        if (!tools)
+            return false;
+        for (int i = 0; i < tools->GetCount(); ++i)
+            if (tools->GetButtonName(tools->GetIdAt(i)) == "Import Worklist")
+                return true;
+        return false;
+    };
+    const auto offersProgression = [this] {
+        ShowWorklist();
+        auto* choice = dynamic_cast<CFieldPage_ModalityProgressionLayout*>(
+            FieldListFindPage(&worklist->GetFieldList(), kModalityProgressionLayoutPage));
+        return choice && choice->GetCombo().FindText(0, "Spot Check") >= 0;
+    };
+    MakeDialog();
+    ASSERT_TRUE(dialog->ShowPage(kPageMain));
+    EXPECT_FALSE(offersImport());
+    EXPECT_FALSE(offersProgression());
+
+    // Copied in while the worklist page shows.
+    fs::copy_file(fs::path(CAPTURE_TEST_PLUGIN_DIR) / "WorklistA.WKLDLL", root.path() / "Bin" / "WorklistA.WKLDLL");
+    COSPToothProgression progression;
+    progression.name = "Spot Check";
+    ASSERT_TRUE(progression.Write((root.path() / "Bin" / "SpotCheck.Progression").string().c_str()));
+    ASSERT_TRUE(dialog->ShowPage(kPageMain));
+    EXPECT_TRUE(offersImport());
+    EXPECT_TRUE(offersProgression());
+
+    qm::capture::GetWKLDLLManager().UnloadAll();
+    qm::capture::GetProgressionManager().RemoveAll();
+    qm::shell::GetStartPageTools() = kept;
 }
 
 // "Include In Drop-Down Lists:" and "Limit IXDLLs To:" as the configuration

@@ -13,6 +13,7 @@
 #include "utility/string_array.h"
 #include "utility/translator.h"
 #include "utility_ui/window_placement.h"
+#include "utility_ui/window_placement_fit.h"
 #include "utility_ui/window_translation.h"
 
 namespace {
@@ -108,7 +109,10 @@ BOOL CSelectDatabaseDlg::OnInitDialog()
     const CRect last = GetLastRect();
     RECT placed = last.IsRectEmpty() ? static_cast<RECT>(m_minimumRect) : static_cast<RECT>(last);
     const SIZE minimum{m_minimumRect.Width(), m_minimumRect.Height()};
-    OSPFitRectToWindowMonitor(GetSafeHwnd(), placed, &minimum);
+    // The screen the rectangle was left on, which may be a second one, or
+    // the nearest when that screen is gone.
+    if (const CRect area = OSPGetWorkAreaOfRect(placed); !area.IsRectEmpty())
+        OSPFitRectToArea(placed, &minimum, area);
     SetWindowPos(nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
                  SWP_NOZORDER | SWP_NOREDRAW);
     CRect client;

@@ -8,13 +8,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "configuration/program_configuration.h"
 #include "databases/database_info.h"
+#include "platform/process.h"
 #include "platform/ui/system_metrics.h"
 #include "platform/ui/ui_application.h"
 #include "shell_test_support.h"
+#include "testsupport/isolated_folders.h"
 #include "utility/path_variables.h"
 
 namespace fs = std::filesystem;
@@ -238,6 +245,81 @@ TEST_F(SelectDatabase, ItReopensWhereItWasLeftAndOnAScreen)
     EXPECT_TRUE(inside.IntersectRect(&placed, &screen));
     EXPECT_EQ(inside, placed);
     dialog.DestroyWindow();
+}
+
+// The dialog in a second run of this program on an offscreen desktop of the
+// screens the JSON list gives, left at the rectangle: where it opened.
+CRect PlacedOnScreens(const std::string& screens, const CRect& left)
+{
+    qm::test::TempFolder folder{"qm-select-database-screens"};
+    const fs::path config = folder.path() / "screens.json";
+    const fs::path placed = folder.path() / "placed.txt";
+    std::ofstream(config) << "{ \"screens\": [" << screens << "] }\n";
+    qm::test::SavedEnvironment saved{"QT_QPA_PLATFORM", "QM_LEFT_RECT", "QM_PLACED_FILE"};
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+    std::ostringstream rect;
+    rect << left.left << " " << left.top << " " << left.right << " " << left.bottom;
+    setenv("QM_LEFT_RECT", rect.str().c_str(), 1);
+    setenv("QM_PLACED_FILE", placed.c_str(), 1);
+    qm::platform::ChildProcess child;
+    EXPECT_EQ(child.Start({"/proc/self/exe", "--gtest_filter=SelectDatabaseChild.DISABLED_OpensOnTheScreens",
+                           "--gtest_also_run_disabled_tests"}),
+              ERROR_SUCCESS);
+    DWORD exitCode = 1;
+    EXPECT_EQ(child.Wait(60000), WAIT_OBJECT_0);
+    EXPECT_TRUE(child.GetExitCode(exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    CRect result;
+    std::ifstream(placed) >> result.left >> result.top >> result.right >> result.bottom;
+    return result;
+}
+
+std::string Text(const CRect& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+std::string Screen(int x, int y, int width, int height)
+{
+    return "{ \"name\": \"s" + std::to_string(x) + "\", \"x\": " + std::to_string(x) + ", \"y\": " +
+           std::to_string(y) + ", \"width\": " + std::to_string(width) + ", \"height\": " +
+           std::to_string(height) + ", \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 }";
+}
+
+TEST(SelectDatabaseChild, DISABLED_OpensOnTheScreens)
+{
+    qm::platform::ui::EnsureApplication();
+    CRect left;
+    std::istringstream(std::getenv("QM_LEFT_RECT")) >> left.left >> left.top >> left.right >> left.bottom;
+    CSelectDatabaseDlg::SetLastRect(left);
+    CSelectDatabaseDlg dialog;
+    ASSERT_TRUE(dialog.Create(CSelectDatabaseDlg::IDD, nullptr));
+    CRect placed;
+    dialog.GetWindowRect(&placed);
+    std::ofstream(std::getenv("QM_PLACED_FILE")) << placed.left << " " << placed.top << " " << placed.right << " "
+                                                 << placed.bottom << "\n";
+    dialog.DestroyWindow();
+}
+
+// Left on the second of two screens, the dialog opens there again; on a
+// second screen smaller than it, it fills that screen; with the second
+// screen gone, it opens whole on the first.
+TEST(SelectDatabaseScreens, TheRememberedRectangleIsKeptOnTheScreensThatExist)
+{
+    const std::string first = Screen(0, 0, 1280, 1024);
+    const CRect onSecond(1400, 100, 2000, 500);
+    EXPECT_EQ(Text(PlacedOnScreens(first + ", " + Screen(1280, 0, 1024, 768), onSecond)), Text(onSecond));
+
+    const CRect tooLarge(1300, 20, 2200, 720);
+    EXPECT_EQ(Text(PlacedOnScreens(first + ", " + Screen(1280, 0, 640, 480), tooLarge)), Text(CRect(1280, 0, 1920, 480)));
+
+    const CRect gone = PlacedOnScreens(first, onSecond);
+    EXPECT_EQ(gone.Width(), onSecond.Width()) << Text(gone);
+    EXPECT_EQ(gone.Height(), onSecond.Height()) << Text(gone);
+    CRect inside;
+    EXPECT_TRUE(inside.IntersectRect(&gone, CRect(0, 0, 1280, 1024)));
+    EXPECT_EQ(Text(inside), Text(gone));
 }
 
 TEST_F(SelectDatabase, TheDialogKeepsItsInitialSizeAsItsSmallest)

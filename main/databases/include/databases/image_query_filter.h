@@ -59,6 +59,11 @@ public:
 
 // Whether a key text is a pattern under the "Wildcard Support:" setting.
 BOOL IsWildKey(const char* text);
+// Whether a query's Patient ID finds a stored one by the key's text rule,
+// both without the dashes of a nine-character identifier; with "Strip ID
+// numbers of all punctuation" on, the stored ID's letters and digits are
+// tested as well.
+BOOL PatientIdPasses(const KRMKeyFlags& flags, const char* wanted, const char* stored);
 
 BOOL BuildImageQueryFilter(const Ko::Dicom::Dataset& keys, _KRMImageEntry* filter, CImageQueryExtras* extras);
 BOOL MatchImageEntry(const _KRMImageEntry* filter, const CImageEntryFilter* flags, const _KRMImageEntry* candidate,
