@@ -107,13 +107,13 @@ def main():
 
         # Files of the data root that another user owns and everyone may
         # write: each start says on stderr that it refused the file, naming
-        # it, and leaves it as it was. Without its configuration the
-        # workstation is a new one (its set-up is offered); without its users
-        # database no one signs in.
+        # it, and leaves it as it was. A refused configuration is named in a
+        # box, and without it the workstation is a new one (its set-up is
+        # offered); without its users database no one signs in.
         configuration = glob.glob(os.path.join(root, "Configs", "*_Configuration.CFG"))[0]
         users = os.path.join(root, "Databases", "KRMDatabaseUsers.KRMDB")
-        for path, window in ((configuration, "^RIZadiriv Initial Setup$"),
-                             (users, "^Users Database Cannot Be Used$")):
+        for path, windows in ((configuration, ("^Configuration File Refused$", "^RIZadiriv Initial Setup$")),
+                              (users, ("^Users Database Cannot Be Used$",))):
             owner = os.lstat(path)
             os.chown(path, OTHER_USER, OTHER_USER)
             os.chmod(path, 0o666)
@@ -122,8 +122,9 @@ def main():
             if os.path.exists(log):
                 os.remove(log)
             run = smoke_test.Program(program, display, env)
-            run.wait_window(window)
-            run.key("Escape")
+            for window in windows:
+                run.wait_window(window)
+                run.key("Escape")
             run.wait_exit()
             printed = run.log_tail(400)
             if "'%s' was refused: it belongs to another user (uid %d)" % (path, OTHER_USER) not in printed:

@@ -34,7 +34,9 @@ BOOL CProgramConfiguration::ReadComputerConfiguration(const char* path, BOOL for
     const bool opened = exists && file.OpenRead(path, _SH_DENYNO);
     if (exists && !opened) {
         // A file that is there but cannot be opened is not a missing one: its
-        // settings must not be replaced by defaults.
+        // settings must not be replaced by defaults. One that is not the
+        // program's own is named to the operator.
+        ReportRefusedConfigurationFile(path, forUse);
         if (ownLocked)
             LockComputerFile();
         return FALSE;

@@ -6,8 +6,10 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
+#include "platform/data_folders.h"
 #include "platform/file_system.h"
 #include "utility/crc32.h"
 #include "utility/file_names.h"
@@ -169,4 +171,28 @@ CString ReportDamagedConfigurationFile(const char* path, const CString& damage, 
     if (showNow)
         OSPMessageBoxWarning(OSPTranslate("Damaged Configuration File"), "%s", text.GetString());
     return kept;
+}
+
+BOOL ReportRefusedConfigurationFile(const char* path, BOOL show)
+{
+    const std::string refusal = qm::platform::DataFileRefusal(path ? path : "");
+    if (refusal.empty())
+        return FALSE;
+    CString text;
+    text.Format(OSPTranslateFormat("The configuration file %s None of its settings were used: the program goes on "
+                                   "with the settings it had before (the defaults at start-up) and cannot keep a "
+                                   "change to them until the file is the program user's own again.")
+                    .GetString(),
+                refusal.c_str());
+    OSPLastError = text;
+    static std::mutex shownLock;
+    static std::set<std::string> shown;
+    bool first = false;
+    if (show) {
+        std::lock_guard<std::mutex> lock(shownLock);
+        first = shown.insert(path ? path : "").second;
+    }
+    if (first)
+        OSPMessageBoxWarning(OSPTranslate("Configuration File Refused"), "%s", text.GetString());
+    return TRUE;
 }

@@ -49,3 +49,8 @@ void KeepLastSealedConfiguration(const char* path);
 // first reported, later reads in this process make no second copy and show
 // no second warning (the preview read of start-up shows none at all).
 CString ReportDamagedConfigurationFile(const char* path, const CString& damage, BOOL show);
+// A file in a configuration file's place that is not the program's own (a
+// link, another user's file, one others may write) is neither read nor
+// written: says so once per process, naming it, and leaves the text in
+// OSPLastError. FALSE when the file is the program's own.
+BOOL ReportRefusedConfigurationFile(const char* path, BOOL show);

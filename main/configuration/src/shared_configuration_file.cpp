@@ -24,8 +24,12 @@ BOOL CProgramConfiguration::ReadSharedConfiguration()
     CProgramConfigurationFields fields = before;
     COSPBufferedFile file(kSharedConfigurationFileFileBufferSize);
     const bool exists = OSPFileExists(path);
-    if (exists && !file.OpenRead(path, _SH_DENYNO))
-        return FALSE;  // keep what we have rather than take defaults
+    if (exists && !file.OpenRead(path, _SH_DENYNO)) {
+        // Keep what we have rather than take defaults; a file that is not the
+        // program's own is named to the operator.
+        ReportRefusedConfigurationFile(path, TRUE);
+        return FALSE;
+    }
     CConfigurationFieldReader reader(file, exists ? ConfigurationFileLength(path) : -1);
     VisitSharedFields(fields, reader);
     const ConfigurationReadEnd end{reader.CutInsideAField(), file.GetPosition()};

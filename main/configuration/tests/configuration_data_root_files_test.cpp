@@ -9,6 +9,7 @@
 
 #include "configuration_test_root.h"
 #include "platform/data_folders.h"
+#include "utility/last_error.h"
 
 namespace {
 
@@ -73,8 +74,13 @@ TEST_F(ConfigurationDataRootFiles, ALinkInAConfigurationFilesPlaceIsNeitherReadN
         const std::string before = ReadWhole(outside);
         ASSERT_EQ(symlink(outside.c_str(), kind.path.c_str()), 0);
         CProgramConfiguration store;
+        OSPLastError.Empty();
         kind.read(store);
         EXPECT_FALSE(kind.readTheFile(store));
+        // The operator is told which file was passed over, and why.
+        EXPECT_EQ(std::string(OSPLastError.GetString()).rfind("The configuration file '" + kind.path + "' was refused", 0),
+                  0u)
+            << OSPLastError.GetString();
         EXPECT_FALSE(kind.write(store));
         EXPECT_TRUE(std::filesystem::is_symlink(kind.path));
         EXPECT_EQ(ReadWhole(outside), before);
