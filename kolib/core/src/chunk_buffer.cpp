@@ -17,7 +17,9 @@ void chunk_buffer::add_chunk()
     if (m_chunks.size() == m_chunks.capacity())
         m_chunks.reserve(m_chunks.size() + m_chunks.size() / 2 + 1);  // records move, bytes never
     chunk fresh;
-    fresh.allocation = std::make_unique<std::uint8_t[]>(chunk_capacity);
+    // Left unset: bytes count as content only once written (or received)
+    // into them, and zeroing a chunk first costs as much as filling it.
+    fresh.allocation = std::make_unique_for_overwrite<std::uint8_t[]>(chunk_capacity);
     fresh.data = fresh.allocation.get();
     fresh.capacity = chunk_capacity;
     m_chunks.push_back(std::move(fresh));

@@ -160,6 +160,22 @@ private:
         Word(static_cast<uint16_t>(tag));
         DoubleWord(length);
     }
+    // A fragment's bytes into the output; a sink is told the view they lie
+    // in and lets go of its pages itself.
+    void Fragment(const fragment& bytes)
+    {
+        if (bytes.empty())
+            return;
+        if (m_out->gather && bytes.source()) {
+            if (m_out->left < bytes.size())
+                throw_insufficient_size();
+            m_out->left -= bytes.size();
+            m_out->gather->put_from(*bytes.source(), bytes.data(), bytes.size());
+            return;
+        }
+        Raw(bytes.data(), bytes.size());
+        Written(bytes);
+    }
     // A fragment's bytes were just written: the pages of its file that
     // they lie on need not stay resident for it (see written_from).
     void Written(const fragment& bytes)
@@ -523,8 +539,7 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
             CheckedLength(even);
             if constexpr (Writing) {
                 Delimiter(kItemTag, static_cast<uint32_t>(even));
-                Raw(bytes.data(), bytes.size());
-                Written(bytes);
+                Fragment(bytes);
                 Pad(bytes.size(), 0);
             }
             size += 8 + even;
@@ -566,8 +581,7 @@ uint64_t Pass<Writing>::PixelData(const Vu::Dicom::Element& element)
                 placed += bytes.size();
                 if (placed > length)
                     throw_insufficient_size();
-                Raw(bytes.data(), bytes.size());
-                Written(bytes);
+                Fragment(bytes);
             }
             if (placed != length)
                 throw_insufficient_size();

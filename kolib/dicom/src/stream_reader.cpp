@@ -36,6 +36,11 @@ uint32_t Decimal(const uint8_t* bytes, size_t length) noexcept
 
 // ---- element sink --------------------------------------------------------
 
+namespace {
+// The most room taken for a value before its bytes have arrived.
+constexpr size_t kReservedValue = size_t{1} << 30;
+}  // namespace
+
 element_sink::element_sink() { reset(); }
 
 void element_sink::reset()
@@ -54,6 +59,7 @@ void element_sink::begin_element(uint64_t offset, uint32_t tag, uint16_t vr, uin
     if (m_sizeLimit >= 0 && length != kUndefinedLength && offset + length > static_cast<uint64_t>(m_sizeLimit))
         throw_error(errc::invalid_field_length);
     m_collected.clear();
+    m_declared = length == kUndefinedLength ? 0 : length;
     m_whole = nullptr;
     m_wholeLength = 0;
     if (vr == vr::SQ) {
@@ -68,6 +74,13 @@ void element_sink::value_piece(const uint8_t* bytes, size_t length, bool whole)
         m_whole = bytes;
         m_wholeLength = length;
     } else {
+        // Room for the whole declared value at its first piece: growing by
+        // doubling would copy a large value once more on the way and touch
+        // twice its pages. The room is address space only until the bytes
+        // arrive (a peer that declares more than it sends costs no memory);
+        // beyond kReservedValue the vector grows as it fills.
+        if (m_collected.empty() && m_declared > m_collected.capacity())
+            m_collected.reserve(std::min<size_t>(m_declared, kReservedValue));
         m_collected.insert(m_collected.end(), bytes, bytes + length);
     }
 }
@@ -80,7 +93,7 @@ void element_sink::end_element(uint32_t tag, uint16_t vr, const charset* set, bo
     if (tag == 0x00000000) {
         // the command group length is not kept
     } else if (tag == 0x7FE00008 || tag == 0x7FE00009 || tag == 0x7FE00010) {
-        PixelData(tag, vr, bytes, length, bigEndian, encapsulated, nested);
+        PixelData(tag, vr, bytes, length, bigEndian, encapsulated, nested, m_whole ? nullptr : &m_collected);
     } else {
         Store(tag, vr, bytes, length, set, bigEndian);
     }
@@ -150,7 +163,7 @@ size_t element_sink::FrameSize() const noexcept
 }
 
 void element_sink::PixelData(uint32_t tag, uint16_t vr, const uint8_t* bytes, size_t length, bool big,
-                             bool encapsulated, bool nested)
+                             bool encapsulated, bool nested, std::vector<uint8_t>* collected)
 {
     stream_record record{tag, vr, element_value(value_type::fragments)};
     size_t frameSize = FrameSize();
@@ -166,13 +179,20 @@ void element_sink::PixelData(uint32_t tag, uint16_t vr, const uint8_t* bytes, si
         m_records.push_back(std::move(record));
         return;
     }
-    fragment all(bytes, bytes + length);
+    fragment all = collected ? fragment(std::move(*collected)) : fragment(bytes, bytes + length);
+    if (collected)
+        collected->clear();
     if (big && vr == vr::OW)
         swap_each(all.own().data(), all.size(), 2);
     const size_t pixels = static_cast<size_t>(g.rows) * g.columns;
     if (g.samples == 3 && g.bitsAllocated == 8 && (length == pixels || length == pixels + 1))
         frameSize = pixels;
     if (frameSize == 0 || length < frameSize) {
+        record.value.append_fragment(std::move(all));
+    } else if (length / frameSize == 1) {
+        // One frame (and perhaps a pad byte past it): the bytes stay where
+        // they are, cut to the frame.
+        all.own().resize(frameSize);
         record.value.append_fragment(std::move(all));
     } else {
         for (size_t at = 0; at + frameSize <= all.size(); at += frameSize)

@@ -11,9 +11,11 @@ namespace ko::dicom {
 
 // The PDUs of one message on their way to the stream: copied bytes gather in
 // a staging block, long values are referred to where they lie, and whenever
-// the block or the list of pieces is full, what is held goes out at once, on
-// this thread and within the step's time limit. A message of any size thus
-// holds a few PDUs' worth of memory beside its dataset.
+// the block, the list of pieces or the referred bytes are full, what is held
+// goes out at once, on this thread and within the step's time limit. Pieces
+// of a file's view are let go of (their pages, from the process) as soon as
+// they have gone. A message of any size thus holds a few PDUs' worth of
+// memory beside its dataset, and a file sent from its view a few MiB of it.
 class stream_output final : public pdata_output {
 public:
     explicit stream_output(net::stream_ptr s) : m_stream(std::move(s)) { m_pieces.reserve(kPieces); }
@@ -34,20 +36,45 @@ public:
             count -= n;
         }
     }
-    void refer(const std::uint8_t* bytes, std::size_t count) override
+    void refer(const std::uint8_t* bytes, std::size_t count, const mapped_source* source) override
     {
         if (count == 0)
             return;
-        if (m_pieces.size() == kPieces)
+        if (m_pieces.size() == kPieces || m_referred >= kReferred)
             Drain();
         Add(bytes, count);
+        m_referred += count;
+        if (source) {
+            if (!m_released.empty() && m_released.back().source == source &&
+                m_released.back().bytes + m_released.back().count == bytes)
+                m_released.back().count += count;
+            else
+                m_released.push_back({source, bytes, count});
+        }
     }
     // What is still held, for the message's last send.
     std::span<const iovec> held() const noexcept { return m_pieces; }
+    // Once that has gone: its pieces of a view need not stay resident.
+    void sent() noexcept
+    {
+        for (const Released& r : m_released)
+            r.source->release(r.bytes, r.count);
+        m_released.clear();
+    }
 
 private:
     static constexpr std::size_t kStage = 256u << 10;
     static constexpr std::size_t kPieces = 1024;
+    // Referred bytes held at most before they go: the pages of a file's view
+    // resident at once for the message (a larger send gains nothing on
+    // loopback or over TLS, which cuts records of 16 KiB anyway).
+    static constexpr std::size_t kReferred = 4u << 20;
+
+    struct Released {
+        const mapped_source* source;
+        const std::uint8_t* bytes;
+        std::size_t count;
+    };
 
     void Add(const std::uint8_t* bytes, std::size_t count)
     {
@@ -65,12 +92,18 @@ private:
         net::run_here(net::send_pieces(m_stream, m_pieces));
         m_pieces.clear();
         m_staged = 0;
+        m_referred = 0;
+        sent();
     }
 
     net::stream_ptr m_stream;
     std::unique_ptr<std::uint8_t[]> m_stage;
     std::size_t m_staged = 0;
+    std::size_t m_referred = 0;
     std::vector<iovec> m_pieces;
+    // The view the message's source pieces lie in stays mapped while the
+    // message is sent: the message holds its dataset, the dataset its view.
+    std::vector<Released> m_released;
 };
 
 namespace {
@@ -187,6 +220,7 @@ task<std::uint8_t> send_message(net::stream_ptr s, Vu::Dicom::AssociationDataPtr
     stream_output output(s);
     write_message(output, prepared, *message.Get());
     co_await net::send_pieces(s, output.held());
+    output.sent();
     co_return prepared.context->id;
 }
 

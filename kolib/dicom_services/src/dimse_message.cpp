@@ -129,7 +129,18 @@ public:
     void put(const void* bytes, std::size_t count) override
     {
         Flush();
-        Emit(static_cast<const std::uint8_t*>(bytes), count, count >= kReferencedValue);
+        Emit(static_cast<const std::uint8_t*>(bytes), count, count >= kReferencedValue, nullptr);
+    }
+    void put_from(const mapped_source& source, const void* bytes, std::size_t count) override
+    {
+        Flush();
+        const auto* from = static_cast<const std::uint8_t*>(bytes);
+        if (count >= kReferencedValue) {
+            Emit(from, count, true, &source);
+        } else {
+            Emit(from, count, false, nullptr);
+            source.release(from, count);
+        }
     }
     void Finish()
     {
@@ -143,10 +154,10 @@ private:
     {
         if (m_hasPending) {
             m_hasPending = false;
-            Emit(m_pending.data(), m_pending.size(), false);
+            Emit(m_pending.data(), m_pending.size(), false, nullptr);
         }
     }
-    void Emit(const std::uint8_t* bytes, std::size_t count, bool referred)
+    void Emit(const std::uint8_t* bytes, std::size_t count, bool referred, const mapped_source* source)
     {
         while (count > 0) {
             if (m_leftInPdv == 0) {
@@ -157,7 +168,7 @@ private:
             }
             const std::size_t n = std::min(count, m_leftInPdv);
             if (referred)
-                m_output.refer(bytes, n);
+                m_output.refer(bytes, n, source);
             else
                 m_output.copy(bytes, n);
             bytes += n;

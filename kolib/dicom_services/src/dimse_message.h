@@ -31,12 +31,20 @@ Vu::Dicom::PresentationContext& choose_context(const Vu::Dicom::AssociationData&
 
 // Where a message's P-DATA-TF PDUs go as they are cut: bytes to copy now (PDU
 // headers, short values), and long values referred to where they lie, which
-// must stay there until the message is sent.
+// must stay there until the message is sent. Referred bytes that lie in a
+// file's view name it: once they have gone, the output lets go of their
+// pages (mapped_source::release), so that a file sent from its view holds
+// only the pieces still on their way, not every page sent so far.
 class pdata_output {
 public:
     virtual ~pdata_output() = default;
     virtual void copy(const std::uint8_t* bytes, std::size_t count) = 0;
-    virtual void refer(const std::uint8_t* bytes, std::size_t count) { copy(bytes, count); }
+    virtual void refer(const std::uint8_t* bytes, std::size_t count, const mapped_source* source)
+    {
+        copy(bytes, count);
+        if (source)
+            source->release(bytes, count);
+    }
 };
 
 // Appends the fragments of one message part to the buffer, one PDV per PDU,

@@ -1,6 +1,7 @@
 // The verify and store services as jobs against DCMTK's storescp on
 // 127.0.0.1: echo, refusal, an unreachable peer, stores that arrive equal,
-// an empty run, and a service made from a server definition.
+// an empty run, a large file sent from its view in bounded pieces, and a
+// service made from a server definition.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "testsupport/dump_to_dicom.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer_process.h"
+#include "testsupport/shell.h"
 
 namespace verify_store_tests {
 
@@ -270,6 +272,85 @@ TEST(StoreService, AServerDefinitionsProfileDecidesTheContexts)
     Ko::Handle<Ko::Dicom::IAssociation> used = assoc_test::As<Ko::Dicom::IAssociation>(store.Get());
     ASSERT_TRUE(used.Get());
     EXPECT_EQ(assoc_test::RequestOf(used.Get())->GetPresentationContextCount(), 1u);
+}
+
+// The process's resident memory in KiB, now ("VmRSS") or at its peak since
+// the peak was last reset ("VmHWM").
+long StatusKib(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// A file of 40 MiB of pixel data sent from its view at a peer maximum of
+// 16 KiB arrives byte-identical, and the send holds a few MiB of the file's
+// pages at a time: the whole file resident was the fault.
+TEST(StoreService, ALargeFileGoesFromItsFileInBoundedPieces)
+{
+    QM_REQUIRE_PEER(qm::test::HavePeer("storescp") && qm::test::HavePeer("dump2dcm"), "DCMTK's storescp and dump2dcm");
+    qm::test::TempFolder sources{"qm-store-src"};
+    qm::test::TempFolder stored{"qm-store-out"};
+    qm::test::TempFolder work{"qm-store-work"};
+    constexpr std::size_t kRows = 5120, kColumns = 4096, kPixelBytes = kRows * kColumns * 2;
+    const fs::path raw = work.path() / "pixels.raw";
+    {
+        std::vector<std::uint8_t> pixels(kPixelBytes);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::uint8_t>((i * 131) ^ (i >> 13));
+        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()),
+                                                     static_cast<std::streamsize>(pixels.size()));
+    }
+    const fs::path large = sources.path() / "large.dcm";
+    {
+        std::ofstream dump(work.path() / "large.dump");
+        dump << "(0008,0016) UI [1.2.840.10008.5.1.4.1.1.7]\n(0008,0018) UI [1.2.826.0.1.3680043.10.1234.78.1]\n"
+                "(0008,0060) CS [OT]\n(0010,0020) LO [ID78]\n(0028,0002) US 1\n(0028,0004) CS [MONOCHROME2]\n"
+                "(0028,0010) US " << kRows << "\n(0028,0011) US " << kColumns << "\n(0028,0100) US 16\n"
+                "(0028,0101) US 16\n(0028,0102) US 15\n(0028,0103) US 0\n(7fe0,0010) OW ="
+             << raw.string() << "\n";
+    }
+    const auto made =
+        qm::test::Shell("dump2dcm +te " + qm::test::Quote(work.path() / "large.dump") + " " + qm::test::Quote(large));
+    ASSERT_EQ(made.status, 0) << made.output;
+    fs::remove(raw);
+    int port = 0;
+    auto storescp = StartStorescp(port, {"-pdu", "16384", "-od", stored.path().string()});
+    ASSERT_TRUE(storescp);
+
+    Ko::Handle<Ko::Dicom::Services::IDataReader> reader;
+    ASSERT_EQ(Ko_CreateDicomDataReader(Ko::Path(sources.path().string()).Get(), reader.ReleaseAndGetAddressOf()), S_OK);
+    Ko::Dicom::Association association = NewAssociation(port);
+    SetCalled(association.Get(), "SCP");
+    Ko::Handle<Ko::Dicom::Services::IService> store = NewService(association.Get(), Ko::Dicom::Services::IStore::IID);
+    ASSERT_TRUE(store.Get());
+    Ko::Handle<Events> events = Adopted(new Events());
+    assoc_test::As<Ko::IEventSource>(store.Get())->Advise(static_cast<Ko::Dicom::Services::IStoreEvents*>(events.Get()));
+    store->SetReader(reader.Get());
+    const long before = StatusKib("VmRSS");
+    // Resets the peak to what is resident now.
+    ASSERT_TRUE(static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"));
+    EXPECT_EQ(store->Run(), S_OK);
+    const long peak = StatusKib("VmHWM");
+    EXPECT_EQ(events->log, "stored ") << storescp->Output();
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 16 * 1024) << "KiB resident beyond the " << before << " before the send";
+
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(stored.path()))
+        copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1u);
+    Ko::Handle<Vu::Dicom::Dataset> source = ReadFile(large);
+    Ko::Handle<Vu::Dicom::Dataset> copy = ReadFile(copies[0]);
+    const Vu::Dicom::Element* sent = source->FindElement(0x7FE00010);
+    const Vu::Dicom::Element* arrived = copy->FindElement(0x7FE00010);
+    ASSERT_TRUE(sent && arrived);
+    ASSERT_EQ(arrived->Value().span<ko::dicom::fragment>().size(), 1u);
+    EXPECT_EQ(arrived->Value().span<ko::dicom::fragment>()[0].size(), kPixelBytes);
+    EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*Body(*source.Get()).Get(), *Body(*copy.Get()).Get()));
 }
 
 }  // namespace verify_store_tests

@@ -157,20 +157,20 @@ void CKRMDatabasePatients::IndexSearchTexts(LONG recordNumber, const _KRMPatient
     texts.used = true;
 }
 
-INT_PTR CKRMDatabasePatients::VisitRecords(std::vector<LONG>& numbers,
-                                           const std::function<bool(const _KRMPatientEntry&)>& accept,
-                                           const std::function<void(const _KRMPatientRecord&)>& visit)
+template <class Accept>
+INT_PTR CKRMDatabasePatients::VisitEntries(std::vector<LONG>& numbers, const Accept& accept, const EntryVisit& visit)
 {
     // The in-memory searches gather the numbers in rising order already.
     if (!std::is_sorted(numbers.begin(), numbers.end()))
         std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     INT_PTR handed = 0;
-    ReadEachRecord(numbers, FALSE, [&](const void* inMemory) {
-        const _KRMPatientRecord& record = *static_cast<const _KRMPatientRecord*>(inMemory);
-        if (accept(record.entry)) {
+    // The entry is packed (of alignment 1): it may be read where it lies.
+    ReadEachStoredRecord(numbers, FALSE, [&](LONG number, const BYTE* stored) {
+        const _KRMPatientEntry& entry = *reinterpret_cast<const _KRMPatientEntry*>(stored);
+        if (accept(entry)) {
             ++handed;
-            visit(record);
+            visit(number, entry);
         }
     });
     return handed;
@@ -351,10 +351,45 @@ BOOL CKRMDatabasePatients::DeletePatients(const std::vector<LONG>& recordNumbers
     return TRUE;
 }
 
+namespace {
+
+// The length of a stored text: up to its NUL, else the field's width.
+// Most are a few characters long, shorter than a call to memchr.
+size_t FieldLength(const char* field, size_t width)
+{
+    size_t length = 0;
+    while (length < width && field[length] != 0)
+        ++length;
+    return length;
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (text[i] != prefix[i])
+            return false;
+    return true;
+}
+
+// A record handed over as a whole, its prefix filled as the record readers
+// fill it.
+CKRMDatabasePatients::EntryVisit AsRecordVisit(const std::function<void(const _KRMPatientRecord&)>& visit)
+{
+    return [&visit](LONG number, const _KRMPatientEntry& entry) {
+        _KRMPatientRecord record{};
+        record.recordNumber = number;
+        record.entry = entry;
+        visit(record);
+    };
+}
+
+}  // namespace
+
 // The searches compare the folded texts in memory and read only the records
 // that match there; each read record is compared once more as stored.
-INT_PTR CKRMDatabasePatients::ForEachByIdPrefix(const char* text,
-                                                const std::function<void(const _KRMPatientRecord&)>& visit)
+INT_PTR CKRMDatabasePatients::ForEachEntryByIdPrefix(const char* text, const EntryVisit& visit)
 {
     if (text == nullptr || *text == 0)
         return 0;
@@ -365,21 +400,18 @@ INT_PTR CKRMDatabasePatients::ForEachByIdPrefix(const char* text,
     const std::string prefix = Folded(text);
     std::vector<LONG> numbers;
     for (size_t n = 0; n < m_searchTexts.size(); ++n)
-        if (m_searchTexts[n].used && m_searchTexts[n].id.compare(0, prefix.size(), prefix) == 0)
+        if (m_searchTexts[n].used && StartsWith(m_searchTexts[n].id, prefix))
             numbers.push_back(static_cast<LONG>(n));
-    return VisitRecords(
+    return VisitEntries(
         numbers,
         [&](const _KRMPatientEntry& entry) {
-            const void* end = std::memchr(entry.patientId, 0, sizeof entry.patientId);
-            const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - entry.patientId)
-                                      : sizeof entry.patientId;
-            return length >= prefix.size() && FoldedStartsWith(entry.patientId, prefix);
+            return FieldLength(entry.patientId, sizeof entry.patientId) >= prefix.size() &&
+                   FoldedStartsWith(entry.patientId, prefix);
         },
         visit);
 }
 
-INT_PTR CKRMDatabasePatients::ForEachByName(const char* text,
-                                            const std::function<void(const _KRMPatientRecord&)>& visit)
+INT_PTR CKRMDatabasePatients::ForEachEntryByName(const char* text, const EntryVisit& visit)
 {
     if (text == nullptr || *text == 0)
         return 0;
@@ -392,15 +424,25 @@ INT_PTR CKRMDatabasePatients::ForEachByName(const char* text,
     for (size_t n = 0; n < m_searchTexts.size(); ++n)
         if (m_searchTexts[n].used && m_searchTexts[n].name.find(part) != std::string::npos)
             numbers.push_back(static_cast<LONG>(n));
-    return VisitRecords(
+    return VisitEntries(
         numbers,
         [&](const _KRMPatientEntry& entry) {
-            const void* end = std::memchr(entry.patientName, 0, sizeof entry.patientName);
-            const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - entry.patientName)
-                                      : sizeof entry.patientName;
-            return FoldedContains(std::string_view(entry.patientName, length), part);
+            return FoldedContains(
+                std::string_view(entry.patientName, FieldLength(entry.patientName, sizeof entry.patientName)), part);
         },
         visit);
+}
+
+INT_PTR CKRMDatabasePatients::ForEachByIdPrefix(const char* text,
+                                                const std::function<void(const _KRMPatientRecord&)>& visit)
+{
+    return ForEachEntryByIdPrefix(text, AsRecordVisit(visit));
+}
+
+INT_PTR CKRMDatabasePatients::ForEachByName(const char* text,
+                                            const std::function<void(const _KRMPatientRecord&)>& visit)
+{
+    return ForEachEntryByName(text, AsRecordVisit(visit));
 }
 
 INT_PTR CKRMDatabasePatients::FindByIdPrefix(const char* text, std::vector<_KRMPatientRecord>& records)
@@ -456,9 +498,8 @@ std::vector<_KRMPatientRecord> CKRMDatabasePatients::FindConflictCandidates(cons
     }
     if (searchOtherIds && !id.empty())
         holdingPart(id);
-    VisitRecords(
-        numbers, [](const _KRMPatientEntry&) { return true; },
-        [&](const _KRMPatientRecord& record) { records.push_back(record); });
+    const auto keep = [&](const _KRMPatientRecord& record) { records.push_back(record); };
+    VisitEntries(numbers, [](const _KRMPatientEntry&) { return true; }, AsRecordVisit(keep));
     return records;
 }
 

@@ -22,6 +22,15 @@ public:
     // Space for `count` bytes to be filled at once, before the next call.
     virtual uint8_t* room(size_t count) = 0;
     virtual void put(const void* bytes, size_t count) = 0;
+    // The same for bytes that lie in the source's view, whose pages the sink
+    // lets go of once done with them: by default through written_from after
+    // the put. A sink that sends long values on in pieces (a message) lets
+    // go of each piece as it has gone instead of the whole value at its end.
+    virtual void put_from(const mapped_source& source, const void* bytes, size_t count)
+    {
+        put(bytes, count);
+        written_from(source, static_cast<const uint8_t*>(bytes), count);
+    }
     // Bytes just put lie in the source's view: its pages under them are let
     // go of (mapped_source::release) once the sink is done with the bytes,
     // here at once, as a sink that copies is.

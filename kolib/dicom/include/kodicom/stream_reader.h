@@ -52,12 +52,15 @@ public:
 
 private:
     void Store(uint32_t tag, uint16_t vr, const uint8_t* bytes, size_t length, const charset* set, bool big);
+    // `collected` is m_collected when the value was gathered there: its
+    // storage then becomes the fragment's instead of being copied.
     void PixelData(uint32_t tag, uint16_t vr, const uint8_t* bytes, size_t length, bool big, bool encapsulated,
-                   bool nested);
+                   bool nested, std::vector<uint8_t>* collected);
     size_t FrameSize() const noexcept;
 
     std::vector<stream_record> m_records;
     std::vector<uint8_t> m_collected;  // pieces of the value being read
+    uint32_t m_declared = 0;           // its defined length, 0 when undefined
     const uint8_t* m_whole = nullptr;  // a value given whole, not collected
     size_t m_wholeLength = 0;
     std::vector<fragment> m_fragments;  // encapsulated pixel data so far

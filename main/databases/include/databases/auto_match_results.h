@@ -9,6 +9,7 @@
 #include "platform/ole_date_time.h"
 #include "utility/segmented_array.h"
 
+struct _KRMPatientEntry;
 struct _KRMPatientRecord;
 class CKRMDatabasePatients;
 
@@ -29,9 +30,10 @@ static_assert(offsetof(_AutoMatchPatientEntry, sex) == 264);
 static_assert(offsetof(_AutoMatchPatientEntry, speciesCode) == 280);
 static_assert(offsetof(_AutoMatchPatientEntry, breedCode) == 312);
 
-// Zeroes the entry, then copies the record's fields, texts cut to their
-// width less one byte.
+// Writes every byte of the entry: the record's fields, texts cut to their
+// width less one byte and zeros after them.
 void BuildAutoMatchEntry(const _KRMPatientRecord& record, _AutoMatchPatientEntry& entry);
+void BuildAutoMatchEntry(const _KRMPatientEntry& patient, _AutoMatchPatientEntry& entry);
 
 class CAutoMatchResults {
 public:

@@ -78,6 +78,12 @@ public:
     // read; the number of matches.
     INT_PTR ForEachByIdPrefix(const char* text, const std::function<void(const _KRMPatientRecord&)>& visit);
     INT_PTR ForEachByName(const char* text, const std::function<void(const _KRMPatientRecord&)>& visit);
+    // The same handing over each match's number and its entry where it lies
+    // in the read buffer (valid during the call only), for a reader that
+    // copies out the fields it needs: no whole record is copied first.
+    using EntryVisit = std::function<void(LONG recordNumber, const _KRMPatientEntry& entry)>;
+    INT_PTR ForEachEntryByIdPrefix(const char* text, const EntryVisit& visit);
+    INT_PTR ForEachEntryByName(const char* text, const EntryVisit& visit);
     // Merges the patient of every image entry the images database holds.
     void UpdateFromImageDatabase(CKRMDatabaseImages& images);
     // In record order, every patient that can conflict with the entered one
@@ -112,10 +118,10 @@ private:
     // tabs, trimmed), folded, to record numbers.
     COTPHashTable m_OtherIdIndex;
     void IndexSearchTexts(LONG recordNumber, const _KRMPatientEntry& entry);
-    // The records of the numbers (sorted here) that `accept` takes, read and
+    // The entries of the numbers (sorted here) that `accept` takes, read and
     // handed to `visit` in record order; the number handed over.
-    INT_PTR VisitRecords(std::vector<LONG>& numbers, const std::function<bool(const _KRMPatientEntry&)>& accept,
-                         const std::function<void(const _KRMPatientRecord&)>& visit);
+    template <class Accept>
+    INT_PTR VisitEntries(std::vector<LONG>& numbers, const Accept& accept, const EntryVisit& visit);
 };
 
 // The program's one patients database.
