@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "platform/ui/modal_stacking.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 #include "utility/translator.h"
@@ -32,6 +33,7 @@ int RunDialog(COSPFolderPicker& picker)
         if (QDir(start).exists())
             dialog.setDirectory(start);
     }
+    qm::platform::ui::KeepModalAboveStayOnTopWindows(&dialog);
     if (Hook())
         Hook()(dialog);
     else
