@@ -130,7 +130,8 @@ TEST_P(StayOnTopStacking, TheModalWindowIsClickedAboveTheStayOnTopPanelAndThePan
     StayOnTopPanel panel(&main);
     ASSERT_TRUE(panel.Create(310, &main));
     ASSERT_TRUE(::SetWindowPos(panel.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 1024, 768, 0));
-    ASSERT_TRUE(RunUntil([&] { return panel.GetWidget()->windowHandle()->isExposed(); }, 20000));
+    ASSERT_TRUE(RunUntil([&] { return panel.GetWidget()->windowHandle()->isExposed(); }, 20000))
+        << "the window manager of " << display->Name() << " never showed the panel";
 
     bool clickedOnScreen = false;
     bool closedByTheClick = false;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,7 +41,10 @@ public:
             while (std::chrono::steady_clock::now() < deadline) {
                 if (::waitpid(server->Pid(), nullptr, WNOHANG) != 0)
                     break;  // it ended: the number was taken after all
-                if (RunCommand({"xdpyinfo", "-display", ":" + digits}, {}, std::chrono::seconds(10)).exitCode == 0) {
+                // Another test's server that won the race would answer too:
+                // the lock names the server that holds the number.
+                if (LockHolder(digits) == server->Pid() &&
+                    RunCommand({"xdpyinfo", "-display", ":" + digits}, {}, std::chrono::seconds(10)).exitCode == 0) {
                     m_server = std::move(server);
                     m_name = ":" + digits;
                     break;
@@ -88,6 +92,14 @@ public:
     }
 
 private:
+    // The process id written in the display's lock file; 0 when there is none.
+    static pid_t LockHolder(const std::string& digits)
+    {
+        std::ifstream lock("/tmp/.X" + digits + "-lock");
+        long id = 0;
+        return lock >> id ? static_cast<pid_t>(id) : 0;
+    }
+
     std::unique_ptr<PeerProcess> m_server;
     std::unique_ptr<PeerProcess> m_manager;
     std::string m_name;
