@@ -30,6 +30,7 @@
 #include "testsupport/modal_dialog_driving.h"
 #include "platform/known_folders.h"
 #include "testsupport/peer.h"
+#include "testsupport/status_bars.h"
 #include "utility_ui/folder_picker.h"
 #include "viewing_peers.h"
 
@@ -350,6 +351,28 @@ TEST_F(PrintAndExport, TheDicomDirFolderDialogStartsInTheDocumentsAndTheFirstCho
         EXPECT_TRUE(Saw("Make DICOMDIR: DICOMDIR Created!")) << (texts.empty() ? "" : texts.back());
         EXPECT_TRUE(fs::exists(exports / "DICOMDIR"));
     }
+}
+
+// The DICOMDIR's "Saving Images" bar steps image by image and is full when
+// the closing box says the DICOMDIR is made (it stayed at the last image's
+// start before).
+TEST_F(PrintAndExport, TheSavingBarIsFullWhenTheDicomDirIsMade)
+{
+    QM_REQUIRE_PEER(HavePageFilePeers(), "python3-pydicom");
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImages& page = Show(TRUE);
+    StatusBarWatch bars;
+    int atTheEnd = -2;
+    qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
+        texts.push_back(request.caption + ": " + request.text);
+        if (request.caption == "Make DICOMDIR")
+            atTheEnd = bars.Now("Saving Images");
+        return qm::platform::ui::DefaultMessageBoxButton(request.type);
+    });
+    ExportDicomDir(page, target.path(), 0);
+    ASSERT_TRUE(Saw("Make DICOMDIR: DICOMDIR Created!")) << (texts.empty() ? "" : texts.back());
+    EXPECT_EQ(atTheEnd, 100);
+    EXPECT_EQ(bars.Shown("Saving Images"), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
 
 TEST_F(PrintAndExport, AnImageThatCannotBeWrittenIsCountedApartFromTheExportedOnes)
