@@ -25,8 +25,10 @@ configuration files afresh. One category a run:
   Images And Image Handling        "When importing images, prompt for
                                    options ...": Import Images asks for its
                                    options first
-  Permissions and Data Correction  "Importing images*" on: Import Images
-                                   asks for a user first
+  Permissions and Data Correction  "Importing images*" on, after the
+                                   "Permission Required" note that names
+                                   admin: Import Images asks for a user
+                                   first
   Audit Trail                      audit trails on, towards a listener whose
                                    address, port and an audit trail ID are
                                    typed, with the communication window:
@@ -366,6 +368,8 @@ def forwarding_before(context):
 
 def permissions_edit(context):
     set_box(context["run"], context["screen_map"], "Importing images*", True, "listrows")
+    # The built-in admin account holds no permission of its own: the tick says so.
+    answer(context["run"], "^Permission Required$", "Return")
 
 
 def permissions_check(context, when):

@@ -32,6 +32,7 @@
 #include "platform/ui/ui_application.h"
 #include "testsupport/key_events.h"
 #include "testsupport/peer.h"
+#include "testsupport/status_bars.h"
 #include "utility/last_error.h"
 
 namespace qm::test::export_commands_test {
@@ -404,6 +405,23 @@ TEST_F(ExportCommandsTest, OneRunOfOnePatientInOverwriteModeKeepsEveryImage)
     EXPECT_EQ(Files(), 5u);
     for (const char* name : {"Doe_John.JPG", "Doe_John_2.JPG", "Doe_John_5.JPG"})
         EXPECT_EQ(Shell("identify -format '%m' " + (out / name).string()), "JPEG") << name;
+}
+
+// The saving bar steps image by image and is full when the last one is
+// written (it stayed at the last image's start before).
+TEST_F(ExportCommandsTest, TheSavingBarIsFullWhenTheLastImageIsWritten)
+{
+    CKoDicomImageWrapperList list;
+    for (int i = 0; i < 4; ++i)
+        Add(list, "cr12", "width=16 height=16 name=Bar^" + std::to_string(i) + " sop=1.2.826.0.1.3680043.9.7777.311." +
+                              std::to_string(i));
+    StatusBarWatch bars;
+    DialogScript script;
+    KeepBoxHook();
+    ClickOk(script);
+    EXPECT_TRUE(qm::import_export::ExportImages(&list));
+    EXPECT_EQ(Files(), 4u);
+    EXPECT_EQ(bars.Shown("Saving Images"), (std::vector<int>{0, 25, 50, 75, 100}));
 }
 
 TEST_F(ExportCommandsTest, FailuresAskWhetherToGoOn)

@@ -31,6 +31,7 @@
 #include "shell/import_export_services.h"
 #include "shell/password_dlg.h"
 #include "testsupport/peer.h"
+#include "testsupport/status_bars.h"
 #include "utility_ui/folder_picker.h"
 #include "utility/last_error.h"
 
@@ -460,6 +461,38 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
         ClickWindow(copy->GetCancelButton());
     });
     EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 0u);
+}
+
+// The import's bar steps file by file and is full when the summary tells
+// how many were imported (it stayed at the last file's start before).
+TEST_F(ImageImportTest, TheImportBarStepsThroughTheFilesAndIsFullWhenTheImportEnds)
+{
+    for (int i = 1; i <= 4; ++i)
+        Write("cr12", source / ("f" + std::to_string(i) + ".dcm"),
+              "sop=1.2.826.0.1.3680043.9.7777.241." + std::to_string(i) + " width=16 height=16");
+    theConfiguration.Change([&](CProgramConfigurationFields& f) {
+        f.m_lastImportFolder = source.string().c_str();
+        f.m_importRecurseSubfolders = 0;
+    });
+    StatusBarWatch bars;
+    int atTheSummary = -2;
+    DialogScript script;
+    // The script's own box hook gives way to this one.
+    qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
+        boxes.push_back(request.caption + ": " + request.text);
+        atTheSummary = bars.Now("Importing Files");
+        return IDOK;
+    });
+    script.Add([](CDialog& dialog) {
+        auto* copy = dynamic_cast<CCopyImagesDlg*>(&dialog);
+        ASSERT_NE(copy, nullptr);
+        ClickWindow(copy->GetOkButton());
+    });
+    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", qm::shell::ImportImageOptions{}), 4u);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Import DICOM Images: 4 DICOM image(s) were imported"});
+    EXPECT_EQ(atTheSummary, 100);
+    EXPECT_EQ(bars.Shown("Importing Files"), (std::vector<int>{25, 50, 75, 100}));
+    EXPECT_EQ(bars.Now("Importing Files"), -1);
 }
 
 TEST(DecipheredCopies, PrivateExclusiveAndRemovedWhenStale)

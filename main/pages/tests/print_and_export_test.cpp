@@ -5,7 +5,13 @@
 // print and export seams with the permission and audit events.
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 #include <set>
@@ -22,7 +28,9 @@
 #include "printing_interface/print_images_dlg.h"
 #include "shell/select_compression_dlg.h"
 #include "testsupport/modal_dialog_driving.h"
+#include "platform/known_folders.h"
 #include "testsupport/peer.h"
+#include "testsupport/status_bars.h"
 #include "utility_ui/folder_picker.h"
 #include "viewing_peers.h"
 
@@ -37,6 +45,36 @@ std::set<std::string> FilesIn(const fs::path& folder)
     for (const auto& entry : fs::directory_iterator(folder))
         names.insert(entry.path().filename().string());
     return names;
+}
+
+// A click that comes the way the operator's does, through the window system
+// to the window under it (and so to a window that holds the mouse), at a
+// point of the widget.
+void SystemClick(QWidget* widget, QPoint at)
+{
+    QWidget* top = widget->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, widget->mapTo(top, at));
+    QCoreApplication::processEvents();
+}
+
+// The view of the folder dialog's files that shows (its list or its details).
+QAbstractItemView* ShownView(QFileDialog& dialog)
+{
+    for (const char* name : {"listView", "treeView"})
+        if (auto* view = dialog.findChild<QAbstractItemView*>(name); view && view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// The folder's row in that view; empty until the view has read it.
+QRect FolderRow(QFileDialog& dialog, const fs::path& folder)
+{
+    QAbstractItemView* view = ShownView(dialog);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return {};
+    const QModelIndex index = model->index(QString::fromStdString(folder.string()));
+    return index.isValid() ? view->visualRect(index) : QRect();
 }
 
 class RecordingPrinter : public IPrintImagesDialogs {
@@ -155,6 +193,25 @@ protected:
     // Image Operations, then its DICOM print entry (DICOM printers only).
     void RunPrint(CPageViewImages& page, UINT id) { RunOperation(page, id, false); }
     bool Saw(const std::string& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    // Image Operations, Save and Export, then the entry, each clicked
+    // through the window system as the operator's pointer clicks them.
+    void SystemRunSaveAndExport(CPageViewImages& page, UINT id)
+    {
+        COCTRLPGraphicButtonListCtrl* list = &page.GetCommands();
+        for (const UINT step : std::vector<UINT>{qm::pages::kCommandImageOperations, qm::pages::kCommandSaveAndExport, id}) {
+            ASSERT_NE(list, nullptr);
+            int index = -1;
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (list->GetIdAt(i) == step)
+                    index = i;
+            ASSERT_GE(index, 0) << "command " << step;
+            const CRect rect = list->GetEntryScreenRect(index);
+            SystemClick(list->GetWidget(), list->GetWidget()->mapFromGlobal(QPoint(rect.CenterPoint().x, rect.CenterPoint().y)));
+            Settle();
+            if (step != id)
+                list = list->GetSubList(step);
+        }
+    }
 
     TempFolder sources{"qm-dicomdir-sources"};
     TempFolder target{"qm-dicomdir-target"};
@@ -220,6 +277,102 @@ TEST_F(PrintAndExport, ADicomDirFolderIsWrittenReadByThePeersAndAppendedTo)
                     "export these images to the existing DICOMDIR?"));
     EXPECT_TRUE(Saw("Export DICOMDIR: All of the images were exported to the DICOMDIR"));
     EXPECT_EQ(FilesIn(target.path()), expected);
+}
+
+// Before any DICOMDIR was exported in this run the folder dialog opens where
+// the platform puts the operator, the documents folder, never the folder the
+// program was started from. The operator picks a folder by a click on its
+// row, or types its path (the dialog's list of matching paths opens under
+// the typing); either way the first "Choose" takes the folder.
+TEST_F(PrintAndExport, TheDicomDirFolderDialogStartsInTheDocumentsAndTheFirstChooseTakesTheFolder)
+{
+    QM_REQUIRE_PEER(HavePageFilePeers(), "python3-pydicom");
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    TempFolder home{"qm-dicomdir-home"};
+    SavedEnvironment environment{"HOME", "XDG_CONFIG_HOME"};
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() / ".config").c_str(), 1);
+    const fs::path documents = qm::platform::XdgUserFolder("DOCUMENTS", "Documents");
+    ASSERT_EQ(documents, home.path() / "Documents");
+    fs::create_directories(documents / "Letters");
+    CPageViewImages& page = Show(TRUE);
+
+    enum class Pick { ClickTheRow, TypeThePath };
+    for (const Pick pick : {Pick::ClickTheRow, Pick::TypeThePath}) {
+        SCOPED_TRACE(pick == Pick::ClickTheRow ? "a click on the folder's row" : "the folder's path typed");
+        const fs::path exports = documents / (pick == Pick::ClickTheRow ? "Exports" : "Typed exports");
+        fs::create_directories(exports);
+        texts.clear();
+        QString startedIn;
+        int chooses = 0;
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            poll->deleteLater();
+            startedIn = dialog->directory().absolutePath();
+            if (pick == Pick::ClickTheRow) {
+                // The operator goes to the documents when the dialog opened elsewhere.
+                if (startedIn != QString::fromStdString(documents.string()))
+                    dialog->setDirectory(QString::fromStdString(documents.string()));
+                QRect row;
+                RunUntil([&] { return !(row = FolderRow(*dialog, exports)).isEmpty(); }, 10000);
+                ASSERT_FALSE(row.isEmpty());
+                SystemClick(ShownView(*dialog)->viewport(), row.center());
+            } else {
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(edit, nullptr);
+                SystemClick(edit, edit->rect().center());
+                QTest::keyClicks(edit, QString::fromStdString(exports.string()));
+                // The list of matching paths shows once the model has read the folder.
+                RunUntil([] { return QApplication::activePopupWidget() != nullptr; }, 2000);
+            }
+            QPushButton* choose = dialog->findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Open);
+            ASSERT_NE(choose, nullptr);
+            while (dialog->isVisible() && chooses < 3) {
+                ++chooses;
+                SystemClick(choose, choose->rect().center());
+                RunUntil([&] { return !dialog->isVisible(); }, 1000);
+            }
+        });
+        poll->start();
+        int compressions = 0;
+        WhenModalShown<CSelectCompressionDlg>([](CSelectCompressionDlg& box) { ClickButton(box.GetOkButton()); },
+                                              &compressions);
+        ASSERT_NO_FATAL_FAILURE(SystemRunSaveAndExport(page, qm::pages::kCommandExportDicomDir));
+        EXPECT_EQ(compressions, 1);
+        // The second export starts in the folder the first one chose.
+        const fs::path expectedStart = pick == Pick::ClickTheRow ? documents : documents / "Exports";
+        EXPECT_EQ(startedIn.toStdString(), expectedStart.string());
+        EXPECT_EQ(chooses, 1) << "Choose was clicked " << chooses << " times before the dialog took the folder";
+        EXPECT_TRUE(Saw("Make DICOMDIR: DICOMDIR Created!")) << (texts.empty() ? "" : texts.back());
+        EXPECT_TRUE(fs::exists(exports / "DICOMDIR"));
+    }
+}
+
+// The DICOMDIR's "Saving Images" bar steps image by image and is full when
+// the closing box says the DICOMDIR is made (it stayed at the last image's
+// start before).
+TEST_F(PrintAndExport, TheSavingBarIsFullWhenTheDicomDirIsMade)
+{
+    QM_REQUIRE_PEER(HavePageFilePeers(), "python3-pydicom");
+    ASSERT_NO_FATAL_FAILURE(OpenFiles());
+    CPageViewImages& page = Show(TRUE);
+    StatusBarWatch bars;
+    int atTheEnd = -2;
+    qm::platform::ui::SetMessageBoxHook([&](const qm::platform::ui::MessageBoxRequest& request) {
+        texts.push_back(request.caption + ": " + request.text);
+        if (request.caption == "Make DICOMDIR")
+            atTheEnd = bars.Now("Saving Images");
+        return qm::platform::ui::DefaultMessageBoxButton(request.type);
+    });
+    ExportDicomDir(page, target.path(), 0);
+    ASSERT_TRUE(Saw("Make DICOMDIR: DICOMDIR Created!")) << (texts.empty() ? "" : texts.back());
+    EXPECT_EQ(atTheEnd, 100);
+    EXPECT_EQ(bars.Shown("Saving Images"), (std::vector<int>{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
 }
 
 TEST_F(PrintAndExport, AnImageThatCannotBeWrittenIsCountedApartFromTheExportedOnes)

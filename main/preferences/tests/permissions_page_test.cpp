@@ -23,7 +23,9 @@
 #include "databases/user_password_dlg.h"
 #include "databases/user_permissions_dlg.h"
 #include "platform/ui/file_dialog.h"
+#include "platform/ui/message_box.h"
 #include "preferences/pages/pref_page_permissions.h"
+#include "preferences/pages/pref_page_requires_permissions.h"
 #include "platform/ui/window_list.h"
 #include "preferences/user_list_file.h"
 #include "testsupport/modal_dialog_driving.h"
@@ -34,6 +36,7 @@
 #include "utility/folders_names.h"
 #include "utility/installation_secrets.h"
 #include "utility/last_error.h"
+#include "utility_ui/message_box.h"
 
 namespace permissions_page_test {
 namespace {
@@ -370,6 +373,67 @@ TEST_F(PermissionsPageTest, EachUserButtonWritesTheUsersAtOnceWithItsMessages)
 
 // A user added through the editor is listed at once, among the others; the
 // editor opens on the screen, whatever part of the page is scrolled into view.
+// The users grid's cell of the account's row under the column of that title.
+std::string Cell(CListCtrl& list, const char* id, const char* column)
+{
+    QTreeWidget* tree = TreeOf(list);
+    for (int c = 0; c < tree->columnCount(); ++c)
+        if (tree->headerItem()->text(c) == column)
+            for (int row = 0; row < tree->topLevelItemCount(); ++row)
+                if (tree->topLevelItem(row)->text(0) == id)
+                    return tree->topLevelItem(row)->text(c).toStdString();
+    return "<no cell>";
+}
+
+// The administrator holds only the permissions given to it, as its row in
+// the users grid shows, so a ticked guarded operation refuses it as it
+// refuses the others: the tick names the accounts that lack the permission
+// while the administrator is one of them, and says nothing once it is not.
+// With directory integration the groups decide and nothing is said.
+TEST_F(PermissionsPageTest, TickingAGuardedOperationNamesTheAccountsThatLackItsPermissionWhileAdminDoes)
+{
+    using R = CPrefPageRequiresPermissions;
+    const std::string told =
+        "Permission Required: Once these options are saved, 'Capturing images' is refused to every account without "
+        "the 'Capture Images' permission, the 'admin' account too: it holds only the permissions given to it.  These "
+        "accounts do not have it: admin, bob.\n\nGive it to them with 'Edit User' on the 'User Permissions' page.";
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kPermissionsCategory);
+        CListCtrl& users = List(shown, P::IDC_USERS);
+        CWnd& options = Item(shown, R::IDD, R::IDC_OPTIONS);
+        EXPECT_EQ(Cell(users, "admin", "Capture Images"), "No");
+        EXPECT_EQ(Cell(users, "carol", "Capture Images"), "Yes");
+        Tick(options, "Capturing images*");
+        EXPECT_EQ(root.boxes, std::vector<std::string>{told});
+        if (const char* folder = std::getenv("QM_PREFERENCES_DOC_DIR")) {
+            const std::string caption = "Permission Required";
+            EXPECT_TRUE(qm::platform::ui::RenderMessageBoxToPng(told.substr(caption.size() + 2).c_str(),
+                                                                caption.c_str(), OSP_MB_INFO,
+                                                                std::string(folder) + "/preferences-permission-required.png"));
+        }
+        // Unticking says nothing; the administrator given the permission in
+        // the grid's editor, the next tick says nothing either.
+        Tick(options, "Capturing images*");
+        SelectRow(users, "admin");
+        InUserEditor([&] { Press(shown, P::IDC_EDIT_USER); },
+                     [](CUserPermissionsDlg& editor) { Tick(editor.GetPermissionList(), "Capture Images"); });
+        EXPECT_EQ(Cell(users, "admin", "Capture Images"), "Yes");
+        Tick(options, "Capturing images*");
+        EXPECT_EQ(root.boxes, std::vector<std::string>{told});
+        ClickButton(shown.GetOkButton());
+    });
+    EXPECT_EQ(theConfiguration.m_capturingNeedsPermission, 1);
+
+    root.boxes.clear();
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_activeDirectory = 1; });
+    RunDialog([&](CPreferencesDlg& shown) {
+        Show(shown, kPermissionsCategory);
+        Tick(Item(shown, R::IDD, R::IDC_OPTIONS), "Importing images*");
+        ClickButton(shown.GetCancelButton());
+    });
+    EXPECT_TRUE(root.boxes.empty()) << root.boxes.front();
+}
+
 TEST_F(PermissionsPageTest, AnAddedUserIsListedAndTheEditorOpensOnTheScreen)
 {
     RunDialog([&](CPreferencesDlg& shown) {

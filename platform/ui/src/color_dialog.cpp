@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 
+#include "platform/ui/modal_stacking.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
@@ -28,6 +29,7 @@ INT_PTR CColorDialog::DoModal()
     // The Qt dialog is the same everywhere, so tests see what users see.
     dialog.setOption(QColorDialog::DontUseNativeDialog, true);
     dialog.setCurrentColor(QColor(GetRValue(m_color), GetGValue(m_color), GetBValue(m_color)));
+    qm::platform::ui::KeepModalAboveStayOnTopWindows(&dialog);
     if (Hook())
         Hook()(dialog);
     else

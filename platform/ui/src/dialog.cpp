@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "platform/ui/ddx.h"
+#include "platform/ui/modal_stacking.h"
 #include "platform/ui/posted_messages.h"
 #include "wnd_internals.h"
 
@@ -61,6 +62,7 @@ INT_PTR CDialog::DoModal()
     if (!m_ended) {
         QWidget* widget = GetWidget();
         widget->setWindowModality(Qt::ApplicationModal);
+        qm::platform::ui::KeepModalAboveStayOnTopWindows(widget);
         widget->show();
         QEventLoop loop;
         m_loop = &loop;
@@ -111,12 +113,17 @@ int CDialog::RunModalLoop(DWORD flags)
     // Showing runs handlers, which may have ended the run already.
     if (m_ended || !m_hWnd)
         return m_ended ? m_result : -1;
+    // Above the program's stay-on-top windows for the run only: the dialog
+    // goes back to its own place when it ends.
+    const bool raised = qm::platform::ui::KeepModalAboveStayOnTopWindows(GetWidget());
     QEventLoop loop;
     m_loop = &loop;
     const int code = loop.exec(QEventLoop::DialogExec);
     if (!*alive)
         return code;
     m_loop = nullptr;
+    if (raised && m_hWnd)
+        ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return m_ended ? m_result : code;
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "platform/ui/modal_stacking.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
@@ -71,6 +72,7 @@ INT_PTR CFileDialog::DoModal()
             dialog.setDirectory(start.dir());
         dialog.selectFile(start.fileName());
     }
+    qm::platform::ui::KeepModalAboveStayOnTopWindows(&dialog);
     if (Hook())
         Hook()(dialog);
     else

@@ -8,6 +8,7 @@
 
 #include "gdi_object_data.h"
 #include "platform/codepage.h"
+#include "platform/ui/modal_stacking.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
@@ -46,6 +47,7 @@ INT_PTR CFontDialog::DoModal()
     // The Qt dialog is the same everywhere, so tests see what users see.
     dialog.setOption(QFontDialog::DontUseNativeDialog, true);
     dialog.setCurrentFont(start);
+    qm::platform::ui::KeepModalAboveStayOnTopWindows(&dialog);
     if (FontDialogHook())
         FontDialogHook()(dialog);
     else

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "guest_layer.h"
+#include "platform/ui/modal_stacking.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
 
@@ -145,6 +146,7 @@ int MessageBox(HWND owner, LPCTSTR text, LPCTSTR caption, UINT type)
     }
     CWnd* ownerWindow = CWnd::FromHandle(owner);
     QMessageBox* box = Build(ownerWindow ? ownerWindow->GetWidget() : nullptr, text, caption, type);
+    KeepModalAboveStayOnTopWindows(box);
     box->exec();
     // Closed without a button: Cancel where there is one, else the box's
     // negative answer (OK for a lone OK, No for Yes/No, Ignore, ...).

@@ -179,6 +179,8 @@ BOOL ExportImages(CKoDicomImageWrapperList* list)
             return FALSE;
         ++exported;
     }
+    // Each image moved the bar to its start: full once the last one is done.
+    level.SetPosition(1.0);
     if (exported == 0)
         OSPMessageBoxInfo(OSPTranslate("Export Images"), "%s",
                           OSPTranslate("Note that no images were exported based on the current export settings")

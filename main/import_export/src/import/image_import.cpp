@@ -349,6 +349,9 @@ UINT Import::Run()
         level.SetPosition(static_cast<double>(i) / static_cast<double>(count));
         ImportFile(m_files[i]);
     }
+    // Each file moved the bar to its start; the summary below is shown while
+    // the bar still is, so it is full once the last file is done.
+    level.SetPosition(1.0);
 
     m_log.Close();
     m_copies.DeleteAll();

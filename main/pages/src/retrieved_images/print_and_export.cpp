@@ -265,6 +265,9 @@ void CPageViewImages::OnExportDicomDir()
         }
         ++exported;
     }
+    // Each image moved the bar to its start; the closing boxes below are
+    // shown while the bar still is, so it is full once the last one is done.
+    status.SetPosition(1.0);
     chosen.RemoveAll();
     // An image that could not be written is not on the medium: the closing
     // box says so instead of reporting a complete DICOMDIR.

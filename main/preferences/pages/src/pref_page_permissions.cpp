@@ -296,6 +296,14 @@ BOOL CPrefPagePermissions::OnInitDialog()
     return TRUE;
 }
 
+CString CPrefPagePermissions::GetPermissionColumnTitle(uint64_t bit)
+{
+    for (const PermissionColumn& permission : kPermissionColumns)
+        if (permission.bit == bit)
+            return OSPTranslate(permission.title);
+    return CString();
+}
+
 void CPrefPagePermissions::FillUserList()
 {
     // The columns stay: only the rows are rebuilt (deleting the columns as

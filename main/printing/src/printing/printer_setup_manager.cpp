@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "platform/ui/modal_stacking.h"
 #include "printing/printer_qt.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -79,6 +80,7 @@ BOOL COPPPrinterSetupManager::SetupPrinter(const char* name, CWnd* owner)
     QPrintDialog dialog(&printer, owner != nullptr ? owner->GetWidget() : nullptr);
     dialog.setWindowTitle(OSPTranslate("Print Setup").GetString());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    qm::platform::ui::KeepModalAboveStayOnTopWindows(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         *entry.deviceMode = qm::platform::ui::PrinterSettingsOf(printer);
     return TRUE;

@@ -54,6 +54,10 @@ public:
     CPrefPagePermissions();
     ~CPrefPagePermissions() override;
 
+    // The translated title of the lists' column of that permission bit (as
+    // the user list shows it); empty for a bit without a column.
+    static CString GetPermissionColumnTitle(uint64_t bit);
+
     BOOL OnInitDialog() override;
     BOOL SaveOptions() override;
     void InitHeader(COCTRLPInformationBox* box) override;

@@ -1,6 +1,10 @@
 // CPrefPageRequiresPermissions: "Options That Require Permissions": one
 // checked row per guarded operation; a ticked row makes the operation ask
 // for its permission, an unticked one lets everybody do it. All shared.
+// The built-in "admin" account holds only the permissions given to it, so
+// it is refused such an operation as any other account is; the operator
+// ticking a row is told which of the program's accounts lack the permission
+// when the administrator is one of them.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +34,9 @@ protected:
     void CreateControls() override;
 
 private:
+    void OnOptionChanged(NMHDR* header);
+    void TellWhoLacksThePermission(size_t operation);
+
     CListCtrl m_options;
+    bool m_filled = false;
 };
