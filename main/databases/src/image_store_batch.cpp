@@ -1,6 +1,7 @@
 #include "databases/image_store_batch.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -43,6 +44,44 @@ CString RunNotePath(const CString& notesFolder)
     path.Format("%s/run-%ld-%lld-%u.INTAKE", notesFolder.GetString(), static_cast<long>(getpid()),
                 static_cast<long long>(std::time(nullptr)), ++runs);
     return path;
+}
+
+// Each file written back and waited for, then one flush (of the last) that
+// the journal's commit makes durable for them all, where the record engine
+// finds the journal carries flushes and the files lie on the database's file
+// system; else each file flushed. The folders' new entries come with them.
+BOOL FlushFiles(const std::vector<CString>& paths, BOOL carried, dev_t device)
+{
+    BOOL flushed = TRUE;
+    int last = -1;
+    for (const CString& path : paths) {
+        const int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (descriptor < 0) {
+            // A stamp may not have come about; an image file must be there.
+            flushed = flushed && errno == ENOENT && path.Right(6).CompareNoCase(".STAMP") == 0;
+            continue;
+        }
+        struct stat info {};
+        const BOOL shared = carried && fstat(descriptor, &info) == 0 && info.st_dev == device;
+        BOOL done = FALSE;
+        if (shared)
+            done = sync_file_range(descriptor, 0, 0,
+                                   SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) ==
+                   0;
+        if (!done) {
+            flushed = fsync(descriptor) == 0 && flushed;
+            close(descriptor);
+            continue;
+        }
+        if (last >= 0)
+            close(last);
+        last = descriptor;
+    }
+    if (last >= 0) {
+        flushed = fsync(last) == 0 && flushed;
+        close(last);
+    }
+    return flushed;
 }
 
 }  // namespace
@@ -90,6 +129,18 @@ void ImageStoreBatch::PatientRecorded(const _KRMImageEntry& entry, uint32_t pati
     m_recordedPatientsCounter = patientsCounterBeforeLookup;
 }
 
+BOOL ImageStoreBatch::FlushRun()
+{
+    struct stat database {};
+    const BOOL carried =
+        m_images->CanCarryFlushes() && stat(m_images->GetDatabaseFolder(), &database) == 0;
+    const BOOL files = FlushFiles(m_unflushed, carried, database.st_dev);
+    m_unflushed.clear();
+    // The patients database's record of the run's patient was flushed as
+    // its store made it; the entries' flushes were left pending.
+    return m_images->FlushPendingNow() && files;
+}
+
 void ImageStoreBatch::Finish()
 {
     if (m_images == nullptr)
@@ -98,12 +149,19 @@ void ImageStoreBatch::Finish()
     close(m_descriptor);
     m_descriptor = -1;
     m_images->HoldOwnAddRereads(FALSE);
-    // An entry whose flush was left to a later flush may still wait for it
-    // (the last one's always does): the note stands until the next flush.
-    if (m_flushCarried)
+    if (m_flushesAtEnd) {
+        // A flush that failed leaves the note to the start-up after this
+        // program, which finishes or undoes each image it lists.
+        if (FlushRun())
+            OSPDeleteFile(m_notePath);
+    } else if (m_flushCarried) {
+        // An entry whose flush was left to a later flush may still wait for
+        // it (the last one's always does): the note stands until the next
+        // flush.
         m_images->KeepUntilFlushed(m_notePath);
-    else
+    } else {
         OSPDeleteFile(m_notePath);
+    }
     m_images = nullptr;
     m_notePath.Empty();
     m_flushCarried = FALSE;
