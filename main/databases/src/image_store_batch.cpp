@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 #include "databases/image_store.h"
 #include "databases/images_database.h"
@@ -46,30 +48,66 @@ CString RunNotePath(const CString& notesFolder)
     return path;
 }
 
+// A file of the run: TRUE when it is there (a stamp may not have come
+// about; an image file must be there), with its descriptor, -1 when not.
+BOOL OpenRunFile(const CString& path, int& descriptor)
+{
+    descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return descriptor >= 0 || (errno == ENOENT && path.Right(6).CompareNoCase(".STAMP") == 0);
+}
+
+// Each file flushed, a share of them on each of a few threads: the disk
+// takes the cache flushes that meet in one, which one thread's flushes one
+// after the other never do.
+BOOL FlushEachFile(const std::vector<CString>& paths)
+{
+    constexpr size_t kFlushers = 4;
+    std::atomic<bool> flushed{true};
+    auto flush = [&](size_t first) {
+        for (size_t n = first; n < paths.size(); n += kFlushers) {
+            int descriptor = -1;
+            bool done = OpenRunFile(paths[n], descriptor) != FALSE;
+            if (descriptor >= 0) {
+                done = fsync(descriptor) == 0;
+                close(descriptor);
+            }
+            if (!done)
+                flushed = false;
+        }
+    };
+    std::vector<std::thread> flushers;
+    for (size_t first = 1; first < std::min(kFlushers, paths.size()); ++first)
+        flushers.emplace_back(flush, first);
+    flush(0);
+    for (std::thread& flusher : flushers)
+        flusher.join();
+    return flushed ? TRUE : FALSE;
+}
+
 // Each file written back and waited for, then one flush (of the last) that
 // the journal's commit makes durable for them all, where the record engine
 // finds the journal carries flushes and the files lie on the database's file
 // system; else each file flushed. The folders' new entries come with them.
 BOOL FlushFiles(const std::vector<CString>& paths, BOOL carried, dev_t device)
 {
+    if (!carried)
+        return FlushEachFile(paths);
     BOOL flushed = TRUE;
+    std::vector<CString> elsewhere;
     int last = -1;
     for (const CString& path : paths) {
-        const int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (descriptor < 0) {
-            // A stamp may not have come about; an image file must be there.
-            flushed = flushed && errno == ENOENT && path.Right(6).CompareNoCase(".STAMP") == 0;
+        int descriptor = -1;
+        if (!OpenRunFile(path, descriptor))
+            flushed = FALSE;
+        if (descriptor < 0)
             continue;
-        }
         struct stat info {};
-        const BOOL shared = carried && fstat(descriptor, &info) == 0 && info.st_dev == device;
-        BOOL done = FALSE;
-        if (shared)
-            done = sync_file_range(descriptor, 0, 0,
-                                   SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) ==
-                   0;
-        if (!done) {
-            flushed = fsync(descriptor) == 0 && flushed;
+        const BOOL written = fstat(descriptor, &info) == 0 && info.st_dev == device &&
+                             sync_file_range(descriptor, 0, 0,
+                                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                 SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+        if (!written) {
+            elsewhere.push_back(path);
             close(descriptor);
             continue;
         }
@@ -81,7 +119,7 @@ BOOL FlushFiles(const std::vector<CString>& paths, BOOL carried, dev_t device)
         flushed = fsync(last) == 0 && flushed;
         close(last);
     }
-    return flushed;
+    return FlushEachFile(elsewhere) && flushed;
 }
 
 }  // namespace
