@@ -195,7 +195,9 @@ KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** 
     });
 }
 
-KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
+namespace {
+
+HRESULT WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path, bool flushNew)
 {
     if (!dataset || !path)
         return Vu::SetError(E_INVALIDARG);
@@ -210,9 +212,24 @@ KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
         // write never leaves a truncated image where a stored one was.
         std::optional<ko::dicom::replacement_file> file;
         WritePart10File(own, file, qm::platform::Utf16ToUtf8(text));
-        file->commit();
+        if (flushNew)
+            file->commit();
+        else
+            file->commit_leaving_flush();
         return S_OK;
     });
+}
+
+}  // namespace
+
+KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
+{
+    return WriteDicomFile(dataset, path, true);
+}
+
+KO_API HRESULT Ko_WriteDicomFileLeavingFlush(Ko::Dicom::IDataset* dataset, Ko::IPath* path)
+{
+    return WriteDicomFile(dataset, path, false);
 }
 
 KO_API HRESULT Ko_WriteUnnamedDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* folder, int* fd)

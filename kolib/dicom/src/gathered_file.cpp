@@ -240,7 +240,7 @@ replacement_file::replacement_file(const std::string& path) : m_target(path)
     }
 }
 
-bool replacement_file::LinkedAtTarget()
+bool replacement_file::LinkedAtTarget(bool flush)
 {
     // A new file whole in memory is named where it goes before its flush, so
     // that the flush writes the folder's new entry too (the file system keeps
@@ -258,7 +258,7 @@ bool replacement_file::LinkedAtTarget()
     }
     const int fd = m_fd;
     m_fd = -1;
-    if (fsync(fd) != 0 || close(fd) != 0) {
+    if ((flush && fsync(fd) != 0) || close(fd) != 0) {
         const int error = errno;
         unlink(m_target.c_str());
         Vu::RaiseErrno(error);
@@ -284,12 +284,22 @@ replacement_file::~replacement_file()
 
 void replacement_file::commit()
 {
+    Commit(true);
+}
+
+void replacement_file::commit_leaving_flush()
+{
+    Commit(false);
+}
+
+void replacement_file::Commit(bool flushNew)
+{
     // One flush: the new file's bytes reach the disk before the rename makes
     // it the target, so a reader or a crash sees the old file or the new one
     // whole.
     if (m_exists && fchmod(m_fd, m_mode) != 0)
         Vu::RaiseErrno(errno);
-    if (!m_exists && m_temporary.empty() && LinkedAtTarget())
+    if (!m_exists && m_temporary.empty() && LinkedAtTarget(flushNew))
         return;
     if (fsync(m_fd) != 0)
         Vu::RaiseErrno(errno);

@@ -267,6 +267,29 @@ TEST(Part10Exports, FileIsReplacedWholeOrKept)
     EXPECT_EQ(read.Get(), nullptr);
 }
 
+// The write that leaves a new file's flush to its caller names the file as
+// the flushing write does: whole at its place, nothing else in the folder,
+// and an existing file replaced whole (that one flushed before its rename).
+TEST(Part10Exports, AWriteLeavingTheFlushNamesTheFileAsTheFlushingOneDoes)
+{
+    qm::test::TempFolder folder;
+    auto dataset = Sample();
+    const std::string encoded = WrittenAsFile(*dataset.Get());
+    const auto fresh = folder / "fresh.dcm";
+    ASSERT_EQ(Ko_WriteDicomFileLeavingFlush(Interface(dataset), Ko::Path(fresh.string().c_str()).Get()), S_OK);
+    EXPECT_EQ(Slurp(fresh), encoded);
+    const auto replaced = folder / "replaced.dcm";
+    std::ofstream(replaced, std::ios::binary) << std::string(5000, 'x');
+    ASSERT_EQ(Ko_WriteDicomFileLeavingFlush(Interface(dataset), Ko::Path(replaced.string().c_str()).Get()), S_OK);
+    EXPECT_EQ(Slurp(replaced), encoded);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+    // One that cannot be encoded leaves the stored file as it was.
+    auto tooLong = Sample(70000);
+    EXPECT_EQ(Ko_WriteDicomFileLeavingFlush(Interface(tooLong), Ko::Path(replaced.string().c_str()).Get()), E_FAIL);
+    EXPECT_EQ(Slurp(replaced), encoded);
+    EXPECT_EQ(Ko_WriteDicomFileLeavingFlush(nullptr, Ko::Path(fresh.string().c_str()).Get()), E_INVALIDARG);
+}
+
 size_t OpenDescriptorsNow()
 {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));

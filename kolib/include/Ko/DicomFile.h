@@ -29,6 +29,11 @@ KO_API HRESULT Ko_WriteDicomDataset(Ko::Dicom::IDataset* dataset, Ko::IBuffer** 
 // Writes the dataset as a Part 10 file. The file is replaced only once the
 // new one is complete on disk: on any failure the previous file stays.
 KO_API HRESULT Ko_WriteDicomFile(Ko::Dicom::IDataset* dataset, Ko::IPath* path);
+// As Ko_WriteDicomFile, but a new file (none stood at the path) is named
+// without its flush: the caller flushes it later, as a run of files is
+// flushed together at the run's end. A file that replaces another is flushed
+// before it takes the old one's place, as Ko_WriteDicomFile does.
+KO_API HRESULT Ko_WriteDicomFileLeavingFlush(Ko::Dicom::IDataset* dataset, Ko::IPath* path);
 // Ko_WriteDicomFile in two halves, so that a file can be written ahead of
 // the moment it is to replace its target. First the file without a name in
 // the folder (where the target lies, or on its file system): nothing is

@@ -290,6 +290,18 @@ void CKRMDatabaseFile::FlushedWith(std::vector<CString>& standingFiles, BOOL flu
     standingFiles.clear();
 }
 
+BOOL CKRMDatabaseFile::FlushPendingNow()
+{
+    COSPCriticalSectionLock lock(this);
+    if (!m_File.FlushPending())
+        return FALSE;
+    std::vector<CString> files;
+    files.swap(m_standingFiles);
+    for (const CString& file : files)
+        OSPDeleteFile(file);
+    return TRUE;
+}
+
 BOOL CKRMDatabaseFile::IsOpen()
 {
     COSPCriticalSectionLock lock(this);

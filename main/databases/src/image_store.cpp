@@ -204,6 +204,7 @@ public:
     WrittenAhead(const WrittenAhead&) = delete;
     WrittenAhead& operator=(const WrittenAhead&) = delete;
     ~WrittenAhead() { Close(); }
+    BOOL Holds() const noexcept { return m_fd >= 0; }
 
     // The descriptor, -1 when none, is the caller's from here on.
     int Release() noexcept
@@ -226,8 +227,10 @@ private:
 // A stamp of an earlier version of the image never outlives it: when no
 // stamp can be made (an image without pixels), none is left. `carried` is
 // what CarriedOverStamp gave, or null; `ahead` that stamp written already.
+// `batch`, when its run flushes at its end, takes a stamp drawn anew named
+// without its flush.
 void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const Ko::Dicom::Dataset& carried, WrittenAhead ahead,
-                         const char* path)
+                         const char* path, ImageStoreBatch* flushingAtEnd)
 {
     const CString stamp = GetStampImagePath(path);
     const CString kept = OSPLastError;
@@ -240,7 +243,8 @@ void WriteStampOfDataset(const Ko::Dicom::Dataset& dataset, const Ko::Dicom::Dat
     // drawn anew, which may not come about, goes after the old one is gone.
     if (!carried || Ko_WriteDicomFile(carried.Get(), Ko::Path(stamp.GetString()).Get()) != 0) {
         OSPDeleteFile(stamp);
-        SaveStampImage(dataset, stamp, kStampSide);
+        if (SaveStampImage(dataset, stamp, kStampSide, flushingAtEnd != nullptr) && flushingAtEnd != nullptr)
+            flushingAtEnd->WrittenLeavingFlush(stamp);
     }
     OSPLastError = kept;
 }
@@ -371,25 +375,40 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
         return StoreFailed(result);
     };
 
-    // The entries of earlier stores whose flush rides on this file's (see
-    // the record step): sent to the disk first, so that the file's flush
-    // makes them durable, and their notes go once it is done.
-    CString imagesFolder, fileName;
-    OSPSplitPath(result.path, fileName, imagesFolder);
-    std::vector<CString> carriedNotes;
-    if (localOn)
-        carriedNotes = images.WriteBackForFlush(imagesFolder);
+    // A run that flushes at its end takes a new file named without its
+    // flush, and the flush of the entry (see the record step).
+    ImageStoreBatch* const flushingAtEnd =
+        batch != nullptr && batch->FlushesAtEnd() && localOn && !prepared.file.Holds() && !OSPFileExists(result.path)
+            ? batch
+            : nullptr;
     AnnounceImageStoreStep(image_store_step::kFile, uid);
-    BOOL flushedInPlace = FALSE;
-    const BOOL saved = KRMSaveImageDataset(dataset, result.path, &flushedInPlace, prepared.file.Release());
-    if (localOn)
-        images.FlushedWith(carriedNotes, saved && flushedInPlace);
+    BOOL saved = FALSE;
+    if (flushingAtEnd != nullptr &&
+        SUCCEEDED(Ko_WriteDicomFileLeavingFlush(dataset.Get(), Ko::Path(result.path.GetString()).Get()))) {
+        flushingAtEnd->WrittenLeavingFlush(result.path);
+        saved = TRUE;
+    } else {
+        // The entries of earlier stores whose flush rides on this file's
+        // (see the record step): sent to the disk first, so that the file's
+        // flush makes them durable, and their notes go once it is done. The
+        // entries pending in a run that flushes at its end wait for it.
+        CString imagesFolder, fileName;
+        OSPSplitPath(result.path, fileName, imagesFolder);
+        const BOOL carries = localOn && (request.batch == nullptr || !request.batch->FlushesAtEnd());
+        std::vector<CString> carriedNotes;
+        if (carries)
+            carriedNotes = images.WriteBackForFlush(imagesFolder);
+        BOOL flushedInPlace = FALSE;
+        saved = KRMSaveImageDataset(dataset, result.path, &flushedInPlace, prepared.file.Release());
+        if (carries)
+            images.FlushedWith(carriedNotes, saved && flushedInPlace);
+    }
     if (!saved)
         return fail();
     result.fileWritten = TRUE;
 
     AnnounceImageStoreStep(image_store_step::kStamp, uid);
-    WriteStampOfDataset(dataset, prepared.carriedStamp, std::move(prepared.stamp), result.path);
+    WriteStampOfDataset(dataset, prepared.carriedStamp, std::move(prepared.stamp), result.path, flushingAtEnd);
 
     AnnounceImageStoreStep(image_store_step::kRecord, uid);
     BOOL replaced = FALSE;
@@ -397,7 +416,9 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
     // left to the next store's file flush (or to the close), and until then
     // the note stands for the entry, so that a start after a power loss
     // enters it again from the file, which is on the disk already.
-    const BOOL carryEntryFlush = localOn && images.CanCarryFlushes();
+    // A run that flushes at its end flushes the entries there.
+    const BOOL carryEntryFlush =
+        localOn && ((request.batch != nullptr && request.batch->FlushesAtEnd()) || images.CanCarryFlushes());
     if (localOn) {
         // Held across the entry alone, so that another thread's change in
         // between keeps its own flush.

@@ -1,11 +1,14 @@
 #include "databases/image_store_batch.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
 #include "databases/image_store.h"
 #include "databases/images_database.h"
@@ -43,6 +46,80 @@ CString RunNotePath(const CString& notesFolder)
     path.Format("%s/run-%ld-%lld-%u.INTAKE", notesFolder.GetString(), static_cast<long>(getpid()),
                 static_cast<long long>(std::time(nullptr)), ++runs);
     return path;
+}
+
+// A file of the run: TRUE when it is there (a stamp may not have come
+// about; an image file must be there), with its descriptor, -1 when not.
+BOOL OpenRunFile(const CString& path, int& descriptor)
+{
+    descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return descriptor >= 0 || (errno == ENOENT && path.Right(6).CompareNoCase(".STAMP") == 0);
+}
+
+// Each file flushed, a share of them on each of a few threads: the disk
+// takes the cache flushes that meet in one, which one thread's flushes one
+// after the other never do.
+BOOL FlushEachFile(const std::vector<CString>& paths)
+{
+    constexpr size_t kFlushers = 4;
+    std::atomic<bool> flushed{true};
+    auto flush = [&](size_t first) {
+        for (size_t n = first; n < paths.size(); n += kFlushers) {
+            int descriptor = -1;
+            bool done = OpenRunFile(paths[n], descriptor) != FALSE;
+            if (descriptor >= 0) {
+                done = fsync(descriptor) == 0;
+                close(descriptor);
+            }
+            if (!done)
+                flushed = false;
+        }
+    };
+    std::vector<std::thread> flushers;
+    for (size_t first = 1; first < std::min(kFlushers, paths.size()); ++first)
+        flushers.emplace_back(flush, first);
+    flush(0);
+    for (std::thread& flusher : flushers)
+        flusher.join();
+    return flushed ? TRUE : FALSE;
+}
+
+// Each file written back and waited for, then one flush (of the last) that
+// the journal's commit makes durable for them all, where the record engine
+// finds the journal carries flushes and the files lie on the database's file
+// system; else each file flushed. The folders' new entries come with them.
+BOOL FlushFiles(const std::vector<CString>& paths, BOOL carried, dev_t device)
+{
+    if (!carried)
+        return FlushEachFile(paths);
+    BOOL flushed = TRUE;
+    std::vector<CString> elsewhere;
+    int last = -1;
+    for (const CString& path : paths) {
+        int descriptor = -1;
+        if (!OpenRunFile(path, descriptor))
+            flushed = FALSE;
+        if (descriptor < 0)
+            continue;
+        struct stat info {};
+        const BOOL written = fstat(descriptor, &info) == 0 && info.st_dev == device &&
+                             sync_file_range(descriptor, 0, 0,
+                                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                                                 SYNC_FILE_RANGE_WAIT_AFTER) == 0;
+        if (!written) {
+            elsewhere.push_back(path);
+            close(descriptor);
+            continue;
+        }
+        if (last >= 0)
+            close(last);
+        last = descriptor;
+    }
+    if (last >= 0) {
+        flushed = fsync(last) == 0 && flushed;
+        close(last);
+    }
+    return FlushEachFile(elsewhere) && flushed;
 }
 
 }  // namespace
@@ -90,6 +167,18 @@ void ImageStoreBatch::PatientRecorded(const _KRMImageEntry& entry, uint32_t pati
     m_recordedPatientsCounter = patientsCounterBeforeLookup;
 }
 
+BOOL ImageStoreBatch::FlushRun()
+{
+    struct stat database {};
+    const BOOL carried =
+        m_images->CanCarryFlushes() && stat(m_images->GetDatabaseFolder(), &database) == 0;
+    const BOOL files = FlushFiles(m_unflushed, carried, database.st_dev);
+    m_unflushed.clear();
+    // The patients database's record of the run's patient was flushed as
+    // its store made it; the entries' flushes were left pending.
+    return m_images->FlushPendingNow() && files;
+}
+
 void ImageStoreBatch::Finish()
 {
     if (m_images == nullptr)
@@ -98,12 +187,19 @@ void ImageStoreBatch::Finish()
     close(m_descriptor);
     m_descriptor = -1;
     m_images->HoldOwnAddRereads(FALSE);
-    // An entry whose flush was left to a later flush may still wait for it
-    // (the last one's always does): the note stands until the next flush.
-    if (m_flushCarried)
+    if (m_flushesAtEnd) {
+        // A flush that failed leaves the note to the start-up after this
+        // program, which finishes or undoes each image it lists.
+        if (FlushRun())
+            OSPDeleteFile(m_notePath);
+    } else if (m_flushCarried) {
+        // An entry whose flush was left to a later flush may still wait for
+        // it (the last one's always does): the note stands until the next
+        // flush.
         m_images->KeepUntilFlushed(m_notePath);
-    else
+    } else {
         OSPDeleteFile(m_notePath);
+    }
     m_images = nullptr;
     m_notePath.Empty();
     m_flushCarried = FALSE;

@@ -63,7 +63,16 @@ BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreN
     if (!dataset || !BuildImageEntryFromDataset(dataset, &entry) ||
         KRMFieldText(entry.sopInstanceUid).CompareNoCase(uid) != 0) {
         // The file was never written (or is not this image's): the old
-        // state stands.
+        // state stands. But a run that flushes at its end enters each image
+        // before its file is durable, so a power loss can leave an entry
+        // whose new file is missing or empty: that entry names no image and
+        // goes, with what is left of its file and stamp.
+        if (!dataset && LocalOn() && m_Images.GetImageEntry_ByImageUID(uid, nullptr, TRUE) != -1 &&
+            m_Images.DeleteImage(uid, FALSE)) {
+            ++report.intakesUndone;
+            Say(report, "%s: the interrupted store's file did not reach the disk; its entry was removed.", uid);
+            return TRUE;
+        }
         ++report.intakesUndone;
         Say(report, "%s: the interrupted store had not written the image; nothing was kept of it.", uid);
         return TRUE;

@@ -161,7 +161,9 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfAReStoreLeavesFileAndEntryAgreeing)
 // every image is stored, before the note goes, keeps all three. One queue
 // record each, however often the start-up finishes an image. The same for
 // the run's stores given at once (StoreImages), whose third image's file is
-// written ahead while the second is stored: nothing of it is left.
+// written ahead while the second is stored: nothing of it is left. The same
+// again for a run that flushes its files and entries together at its end:
+// killed before that, every image it had written is finished.
 TEST_F(ImageStoreTest, AKillAtEachStepOfARunOfStoresKeepsTheImagesStoredBeforeItAndFinishesOrUndoesTheOneItStopped)
 {
     std::vector<StepCase> cases(std::begin(kStoreSteps), std::end(kStoreSteps));
@@ -169,7 +171,7 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfARunOfStoresKeepsTheImagesStoredBeforeIt
     const struct {
         const char* command;
         const char* uids;
-    } runs[] = {{"store-run", "7.7."}, {"store-images", "7.10."}};
+    } runs[] = {{"store-run", "7.7."}, {"store-images", "7.10."}, {"store-run-at-end", "7.12."}};
     for (const auto& way : runs) {
         SCOPED_TRACE(way.command);
         for (const StepCase& c : cases) {
@@ -205,6 +207,33 @@ TEST_F(ImageStoreTest, AKillAtEachStepOfARunOfStoresKeepsTheImagesStoredBeforeIt
         EXPECT_EQ(report.intakesFinished + report.intakesUndone, 0);
         for (const char* n : {".1", ".2", ".3"})
             EXPECT_TRUE(database.FindImage((whole + n).c_str(), nullptr)) << whole << n;
+    }
+}
+
+// A run that flushes at its end has entered each image before its file is
+// durable: a power loss before the end can leave an entry whose new file
+// never reached the disk (missing, or as long as it was when it was made,
+// empty). The start-up finishes the run's images whose files are whole and
+// removes such an entry with what is left of its file; an image the run
+// did not reach keeps none.
+TEST_F(ImageStoreTest, AnEntryWhoseNewFileARunThatFlushesAtItsEndLostIsRemovedAtTheNextStart)
+{
+    ASSERT_TRUE(KillChildAt({"store-run-at-end", folder.Path(), "7.13", "3", image_store_step::kRunDone, "0"}));
+    // As the power loss leaves them: the second file empty, the third gone.
+    fs::resize_file(ImagePath("7.13.2"), 0);
+    fs::remove(ImagePath("7.13.3"));
+    const ImageStoreRepairReport report = Restart();
+    ExpectNoLeftovers();
+    EXPECT_EQ(report.intakesFinished, 1);
+    EXPECT_EQ(report.intakesUndone, 2);
+    EXPECT_TRUE(database.FindImage("7.13.1", nullptr));
+    EXPECT_TRUE(fs::exists(ImagePath("7.13.1")));
+    for (const char* uid : {"7.13.2", "7.13.3"}) {
+        SCOPED_TRACE(uid);
+        EXPECT_FALSE(database.FindImage(uid, nullptr));
+        EXPECT_FALSE(fs::exists(ImagePath(uid)));
+        EXPECT_FALSE(fs::exists(GetStampImagePath(ImagePath(uid).c_str()).GetString()));
+        EXPECT_FALSE(theToStoreDatabase.IsImageQueued(uid));
     }
 }
 

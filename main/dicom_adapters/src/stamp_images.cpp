@@ -24,9 +24,12 @@ BOOL ReduceToStamp(const Ko::Dicom::Dataset& dataset, UINT side)
     return TRUE;
 }
 
-BOOL WriteStamp(const Ko::Dicom::Dataset& stamp, const char* path)
+BOOL WriteStamp(const Ko::Dicom::Dataset& stamp, const char* path, BOOL flushLater = FALSE)
 {
-    if (Ko_WriteDicomFile(stamp.Get(), Ko::Path(path).Get()) == 0)
+    const Ko::Path target(path);
+    const HRESULT written = flushLater ? Ko_WriteDicomFileLeavingFlush(stamp.Get(), target.Get())
+                                       : Ko_WriteDicomFile(stamp.Get(), target.Get());
+    if (written == 0)
         return TRUE;
     CString message;
     message.Format(
@@ -48,7 +51,7 @@ CString GetStampImagePath(const char* imagePath)
     return path + ".STAMP";
 }
 
-BOOL SaveStampImage(const Ko::Dicom::Dataset& dataset, const char* stampPath, UINT maximumSide)
+BOOL SaveStampImage(const Ko::Dicom::Dataset& dataset, const char* stampPath, UINT maximumSide, BOOL flushLater)
 {
     if (!dataset)
         return FALSE;
@@ -57,7 +60,7 @@ BOOL SaveStampImage(const Ko::Dicom::Dataset& dataset, const char* stampPath, UI
         return FALSE;
     if (!ReduceToStamp(copy, maximumSide))
         return FALSE;
-    return WriteStamp(copy, stampPath);
+    return WriteStamp(copy, stampPath, flushLater);
 }
 
 Ko::Dicom::Dataset LoadStampImage(const char* imagePath, BOOL save, UINT maximumSide)

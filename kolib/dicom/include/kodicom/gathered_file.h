@@ -79,15 +79,20 @@ public:
 
     int fd() const noexcept { return m_fd; }
     void commit();
+    // As commit, but a new file (none stood at the target) is named without
+    // its flush: the caller flushes it later, with the other files of its
+    // run. A file that replaces another is flushed before its rename still.
+    void commit_leaving_flush();
 
 private:
     // Whether the target exists and its permissions; refuses a link.
     void ResolveTarget();
     std::string NextTemporaryName() const;
     // For a target that did not exist: the unnamed file linked at it and
-    // flushed. False, with nothing done, when the target has come about
-    // since.
-    bool LinkedAtTarget();
+    // flushed (unless `flush` is false). False, with nothing done, when the
+    // target has come about since.
+    bool LinkedAtTarget(bool flush);
+    void Commit(bool flushNew);
 
     std::string m_target;
     std::string m_temporary;  // empty while the new file has no name

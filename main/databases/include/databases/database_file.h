@@ -90,6 +90,10 @@ public:
     // `flushed`: the caller's flush succeeded, so the changes written back
     // before it are durable and their files go; else the files are kept.
     void FlushedWith(std::vector<CString>& standingFiles, BOOL flushed);
+    // The pending changes flushed here and now, and the files that stand
+    // for them gone once they are durable; FALSE when the flush failed (the
+    // files stay).
+    BOOL FlushPendingNow();
 
     LONG RefreshIndex();
     LONG GetRecordCount();

@@ -16,9 +16,20 @@
 // Given to each store through ImageStoreRequest::batch. A store whose
 // forwarding asks other than the run's first store keeps a note of its own.
 // One thread's run: its stores come from the thread that owns it.
+//
+// A run made with flushesAtEnd shares its flushes: each new file and stamp
+// is named without its flush and each entry leaves its flush pending; at
+// the run's end the files are flushed together (written back one by one
+// and made durable by one flush where the file system's journal carries
+// them, else each flushed), then each record file once, and only then the
+// note goes. Until then the note stands for every image of the run, so a
+// kill or a power loss midway leaves the start-up every image to finish or
+// undo. A store that replaces a file flushes it before the rename still:
+// the old file is the clinic's until the new one is whole on the disk.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "databases/image_entry.h"
 #include "databases/image_store_notes.h"
@@ -28,7 +39,7 @@ class CKRMDatabaseImages;
 
 class ImageStoreBatch {
 public:
-    ImageStoreBatch() = default;
+    explicit ImageStoreBatch(BOOL flushesAtEnd = FALSE) : m_flushesAtEnd(flushesAtEnd) {}
     ~ImageStoreBatch() { Finish(); }
     ImageStoreBatch(const ImageStoreBatch&) = delete;
     ImageStoreBatch& operator=(const ImageStoreBatch&) = delete;
@@ -44,6 +55,10 @@ public:
     // later flush (the note then stays until that flush).
     void Stored(BOOL entryFlushCarried);
 
+    BOOL FlushesAtEnd() const { return m_flushesAtEnd; }
+    // A file of the run named without its flush, which Finish makes.
+    void WrittenLeavingFlush(const CString& path) { m_unflushed.push_back(path); }
+
     // A run's images are mostly of one patient, whom the first store put
     // in the patients database already: a store whose entry names the
     // patient (ID, name, birth date, sex, other IDs, species, breed) that
@@ -56,12 +71,19 @@ public:
     void PatientRecorded(const _KRMImageEntry& entry, uint32_t patientsCounterBeforeLookup);
 
     // The run is over: the note goes (at the next flush of the entries when
-    // the last one's flush is still pending). Called by the destructor.
+    // the last one's flush is still pending; after the run's flushes when
+    // it shares them, and not at all when one of them fails, so that the
+    // start-up finishes or undoes its images). Called by the destructor.
     void Finish();
 
     const CString& NotePath() const { return m_notePath; }
 
 private:
+    // The run's files flushed, then the entries; whether all are durable.
+    BOOL FlushRun();
+
+    BOOL m_flushesAtEnd = FALSE;
+    std::vector<CString> m_unflushed;
     CKRMDatabaseImages* m_images = nullptr;
     CString m_notePath;
     ImageStoreNote m_options;

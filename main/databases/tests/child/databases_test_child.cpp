@@ -27,6 +27,8 @@
 //                                       run of stores; stops the same way at
 //                                       the step of its Nth image (1 is the
 //                                       first), or at "run-done" after them
+//   store-run-at-end FOLDER UID COUNT STEP N  the same as a run that flushes
+//                                       its files and entries at its end
 //   delete FOLDER UID STEP              deletes the image the same way
 //   patients-add PATH ID...             prints "ready", waits for stdin, then
 //                                       opens the patients database and adds
@@ -177,11 +179,11 @@ int RunImageCommand(const std::string& command, const std::string& folder, int a
     // A run's stores one by one ("store-run") or given at once
     // ("store-images", each prepared and written ahead while the one before
     // it is stored).
-    if ((command == "store-run" || command == "store-images") && argc >= 7) {
+    if ((command == "store-run" || command == "store-images" || command == "store-run-at-end") && argc >= 7) {
         g_stopStep = argv[5];
         g_stopImage = std::atoi(argv[6]);
         SetImageStoreStepHook(StopAtStepOfImage);
-        ImageStoreBatch run;
+        ImageStoreBatch run(command == "store-run-at-end");
         std::vector<ImageStoreRequest> requests;
         for (int i = 1; i <= std::atoi(argv[4]); ++i) {
             const std::string image = std::string(uid) + "." + std::to_string(i);
@@ -191,10 +193,10 @@ int RunImageCommand(const std::string& command, const std::string& folder, int a
             request.batch = &run;
             requests.push_back(request);
         }
-        if (command == "store-run") {
+        if (command != "store-images") {
             for (const ImageStoreRequest& request : requests)
                 if (!theImageDatabase.StoreImage(request).Stored())
-                    return Failed("store-run");
+                    return Failed(command.c_str());
         } else {
             for (const ImageStoreResult& result : theImageDatabase.StoreImages(requests))
                 if (!result.Stored())
@@ -257,7 +259,8 @@ int main(int argc, char** argv)
         return 2;
     const std::string command = argv[1];
     const char* path = argv[2];
-    if ((command == "store" || command == "store-run" || command == "store-images" || command == "delete") &&
+    if ((command == "store" || command == "store-run" || command == "store-images" ||
+         command == "store-run-at-end" || command == "delete") &&
         argc >= 5)
         return RunImageCommand(command, path, argc, argv);
     if (command == "convert" && argc >= 4) {

@@ -12,8 +12,10 @@
 // appended (and never a path in the parent folder).
 CString GetStampImagePath(const char* imagePath);
 // Writes a stamp made from a copy of the dataset; the caller's dataset is
-// never changed.
-BOOL SaveStampImage(const Ko::Dicom::Dataset& dataset, const char* stampPath, UINT maximumSide);
+// never changed. `flushLater`: a new stamp's flush is the caller's, made
+// with the other files of its run (Ko_WriteDicomFileLeavingFlush).
+BOOL SaveStampImage(const Ko::Dicom::Dataset& dataset, const char* stampPath, UINT maximumSide,
+                    BOOL flushLater = FALSE);
 // The stamp file's dataset, else a stamp made from the image file (written
 // to the stamp path with the save flag; a failed write keeps the message in
 // OSPLastError and still returns the stamp). Null on failure.

@@ -1395,8 +1395,10 @@ BOOL CPageViewQuery::ViewRetrievedImages()
         const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
         const INT_PTR count = images.GetCount();
         BOOL held = FALSE;
-        // The copies are one run of stores, under one note.
-        ImageStoreBatch batch;
+        // The copies are one run of stores, under one note, that shares its
+        // flushes: every copy, kept or only viewed, is on the disk with its
+        // entry once the run ends, before the page shows them.
+        ImageStoreBatch batch(TRUE);
         for (INT_PTR i = 0; i < count; ++i) {
             status.SetPosition(static_cast<float>(i) / static_cast<float>(count));
             CKoDicomImageWrapper* wrapper = images[i];
