@@ -3,6 +3,7 @@
 // files and read back with poppler, zbarimg and ZXingReader.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -31,6 +32,7 @@
 #include "print_layout/print_image_layout.h"
 #include "utility/folders_names.h"
 #include "utility/id_masker.h"
+#include "testsupport/cups_queue.h"
 #include "utility/last_error.h"
 
 namespace patient_printout_test {
@@ -449,17 +451,26 @@ TEST_F(PatientPrintout, AMeasurementPrintsItsWholeTextInItsBoxAt300And600Dpi)
         ASSERT_TRUE(blob && SetImageLabelData(*wrapper, blob.get(), size));
     }
     OPPPrintoutSettings().printImageLabels = TRUE;
+    // Printed as a clinic prints: to a CUPS queue, whose job (the PDF the
+    // program sent) is rasterised.
+    QM_REQUIRE_PEER(qm::test::CupsQueue::Available(), "cupsd and lpadmin");
+    qm::test::CupsQueue cups;
+    ASSERT_TRUE(cups.Started()) << cups.ErrorLog();
+    ASSERT_TRUE(cups.AddQueue("Labels"));
     for (const uint32_t dpi : {300u, 600u}) {
         SCOPED_TRACE(dpi);
         COPPPrintImage page;
-        const std::string pdf = NewPdf();
+        std::filesystem::remove(cups.JobFile("Labels"));
         {
             OPPDeviceMode mode;
             mode.resolution = dpi;
             CDC dc;
-            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Any", pdf.c_str(), &mode));
+            ASSERT_TRUE(dc.CreateDC("WINSPOOL", "Labels", nullptr, &mode));
             ASSERT_TRUE(PrintFramePage(&page, &dc, &list, frames[0], "", 36));
         }
+        ASSERT_EQ(cups.WaitForJob("Labels").substr(0, 5), "%PDF-") << cups.ErrorLog();
+        const std::string pdf = NewPdf();
+        std::filesystem::copy_file(cups.JobFile("Labels"), pdf);
         const QImage raster = Raster(pdf);
         ASSERT_FALSE(raster.isNull());
         // The printed image: the rows mostly grey (anti-aliased text is
