@@ -51,16 +51,18 @@ std::vector<PageCommand> PrintEntries(const SingleImageCommandContext& context)
     const BOOL dicom = context.printSetting == 1 || context.printSetting == 2;
     const BOOL windows = context.printSetting != 1;
     if (dicom) {
-        list.push_back(SingleImageEntry(kSingleDicomPrint, 165, "DICOM Print Image", "Prints the image to a DICOM printer."));
+        list.push_back(SingleImageEntry(kSingleDicomPrint, 165, "DICOM Print Image",
+                                        "Prints the image to a DICOM printer."));
         list.push_back(SingleImageEntry(kSingleDicomPrintWithLabels, 165, "DICOM Print Image With Labels",
-                             "Prints the image and labels to a DICOM printer."));
+                                        "Prints the image and labels to a DICOM printer."));
     }
     if (dicom && windows)
         list.push_back(SingleImageSeparator());
     if (windows) {
-        list.push_back(SingleImageEntry(kSingleWindowsPrint, 165, "Windows Print Image", "Prints the image to a Window's printer."));
+        list.push_back(SingleImageEntry(kSingleWindowsPrint, 165, "Windows Print Image",
+                                        "Prints the image to a Window's printer."));
         list.push_back(SingleImageEntry(kSingleWindowsPrintWithLabels, 165, "Windows Print Image With Labels",
-                             "Prints the image and labels to a Window's printer."));
+                                        "Prints the image and labels to a Window's printer."));
     }
     return list;
 }
@@ -74,21 +76,23 @@ std::vector<PageCommand> ImageOperations(const SingleImageCommandContext& contex
     list.push_back(SingleImageSeparator());
     list.push_back(SingleImageEntry(kSingleCopy, 170, "Copy To Clipboard", "Copies the image to the clipboard."));
     list.push_back(
-        SingleImageEntry(kSingleCopyWithLabels, 170, "Copy To Clipboard With Labels", "Copies the image and labels to the clipboard."));
+        SingleImageEntry(kSingleCopyWithLabels, 170, "Copy To Clipboard With Labels",
+                         "Copies the image and labels to the clipboard."));
     list.push_back(SingleImageSeparator());
     if (context.savingAvailable && context.manualSave)
         list.push_back(SingleImageEntry(kSingleSaveImage, 171, "Save Image", "Saves the image back to the database."));
     list.push_back(SingleImageEntry(kSingleExport, 171, "Save As / Export Image", "Saves the image to a file."));
     list.push_back(SingleImageEntry(kSingleExportWithLabels, 171, "Save As / Export Image With Labels",
-                         "Saves the image and labels to a file."));
+                                    "Saves the image and labels to a file."));
     list.push_back(Magenta(SingleImageEntry(kSingleNewImageFromSelection, 305, "Create New Image From Selection",
-                                 "Creates a new image based on the selected section of the image.")));
+                                            "Creates a new image based on the selected section of the image.")));
     list.push_back(SingleImageSeparator());
     list.push_back(
-        SingleImageEntry(kSingleViewDicomTags, 182, "View DICOM Tags", "Displays all of the DICOM information for the image."));
+        SingleImageEntry(kSingleViewDicomTags, 182, "View DICOM Tags",
+                         "Displays all of the DICOM information for the image."));
     if (context.showDataCorrection)
         list.push_back(SingleImageEntry(kSingleEditImageInformation, 204, "Edit Image Information",
-                             "Permits modification of the DICOM information associated with the image."));
+                                        "Permits modification of the DICOM information associated with the image."));
     return list;
 }
 
@@ -98,12 +102,13 @@ std::vector<PageCommand> Rotations(const SingleImageCommandContext& context)
         SingleImageEntry(kSingleRotate90, 175, "90° Clockwise", "Rotates the image clockwise by 90°."),
         SingleImageEntry(kSingleRotate180, 175, "180° Clockwise", "Rotates the image by 180°."),
         SingleImageEntry(kSingleRotate90CounterClockwise, 175, "90° Counter-clockwise",
-              "Rotates the image counter-clockwise by 90°."),
+                         "Rotates the image counter-clockwise by 90°."),
     };
     if (context.customRotateAvailable) {
         list.push_back(SingleImageSeparator());
         list.push_back(
-            SingleImageEntry(kSingleCustomRotate, 175, "Custom Rotate", "Allows manual adjustment of the image rotation."));
+            SingleImageEntry(kSingleCustomRotate, 175, "Custom Rotate",
+                             "Allows manual adjustment of the image rotation."));
     }
     return list;
 }
@@ -112,21 +117,23 @@ std::vector<PageCommand> AdvancedEnhancements()
 {
     return {
         SingleImageEntry(kSingleBrightnessContrastDialog, 177, "Brightness/Contrast",
-              "Permits you to adjust the brightness and/or contrast for the image."),
+                         "Permits you to adjust the brightness and/or contrast for the image."),
         SingleImageEntry(kSingleGammaDialog, 177, "Gamma Correction", "Permits you to adjust the gamma for the image."),
         SingleImageEntry(kSingleLevelsDialog, 177, "Adjust Levels", "Permits you to adjust the levels for the image."),
         SingleImageSeparator(),
-        SingleImageEntry(kSingleGaussianBlurDialog, 178, "Gaussian Blur", "Permits you to adjust the smoothness of the image."),
+        SingleImageEntry(kSingleGaussianBlurDialog, 178, "Gaussian Blur",
+                         "Permits you to adjust the smoothness of the image."),
         SingleImageEntry(kSingleSmoothDialog, 178, "Smooth", "Permits you to adjust the smoothness of the image."),
         SingleImageEntry(kSingleSharpenDialog, 179, "Sharpen", "Permits you to adjust the sharpness of the image."),
         SingleImageEntry(kSingleLaplaceDialog, 179, "Laplace Edge Enhancement",
-              "Permits you to adjust the sharpness of the edges in the image."),
+                         "Permits you to adjust the sharpness of the edges in the image."),
         SingleImageEntry(kSingleUnsharpMaskDialog, 179, "Gaussian Edge Enhancement",
-              "Permits you to adjust the sharpness of the edges in the image."),
+                         "Permits you to adjust the sharpness of the edges in the image."),
         SingleImageSeparator(),
-        SingleImageEntry(kSingleMedianDialog, 178, "Noise Removel", "Permits you to reduce the amount of noise in the image."),
+        SingleImageEntry(kSingleMedianDialog, 178, "Noise Removel",
+                         "Permits you to reduce the amount of noise in the image."),
         SingleImageEntry(kSingleDespeckleDialog, 178, "Despeckle",
-              "Permits you to reduce the amount of speckle noise in the image."),
+                         "Permits you to reduce the amount of speckle noise in the image."),
     };
 }
 
@@ -136,7 +143,7 @@ std::vector<PageCommand> Enhancements(const SingleImageCommandContext& context)
         SingleImageEntry(kSingleInvert, 176, "Invert", "Inverts the image."),
         SingleImageSeparator(),
         SingleImageEntry(kSingleAutoBrightnessContrast, 177, "Automatic Brightness/Contrast",
-              "Automatically adjusts the brightness/contrast of the image."),
+                         "Automatically adjusts the brightness/contrast of the image."),
         SingleImageEntry(kSingleEqualize, 177, "Equalize", "Equalizes the brightness/contrast of the image."),
         SingleImageEntry(kSingleNormalize, 177, "Normalize", "Normalizes the brightness/contrast of the image."),
         SingleImageSeparator(),
@@ -145,8 +152,8 @@ std::vector<PageCommand> Enhancements(const SingleImageCommandContext& context)
         SingleImageEntry(kSingleEdgeEnhance, 179, "Edge Enhance", "Enhances the edges in the image."),
         SingleImageSeparator(),
         SingleImageEntry(kSingleFastNoiseReduction, 178, "Fast Noise Reduction",
-              "Quickly removes noise from the image.  This version is not as comprehensive as the standard noise "
-              "removal."),
+                         "Quickly removes noise from the image.  This version is not as comprehensive as the "
+                         "standard noise removal."),
         SingleImageEntry(kSingleNoiseReduction, 178, "Noise Reduction", "Removes noise from the image."),
         SingleImageEntry(kSingleDespeckle, 178, "Despeckle Noise Reduction", "Removes speckle noise from the image."),
         SingleImageSeparator(),
@@ -160,9 +167,9 @@ std::vector<PageCommand> Enhancements(const SingleImageCommandContext& context)
     if (context.autoEnhancementAvailable) {
         list.push_back(SingleImageSeparator());
         list.push_back(SingleImageEntry(kSingleAutomaticEnhancements, 13088, "Automatic Enhancements",
-                             "Allows you to select the best looking image from a set of automatic and custom image "
-                             "filters applied to the image.  Additionally, these filters appear as auto-filters than "
-                             "can be enabled when viewing images."));
+                                        "Allows you to select the best looking image from a set of automatic and "
+                                        "custom image filters applied to the image.  Additionally, these filters "
+                                        "appear as auto-filters than can be enabled when viewing images."));
     }
     if (context.imageFiltersAvailable) {
         list.push_back(SingleImageSeparator());
@@ -173,7 +180,8 @@ std::vector<PageCommand> Enhancements(const SingleImageCommandContext& context)
 
 std::vector<PageCommand> Labels(const SingleImageCommandContext& context)
 {
-    PageCommand implants = SingleImageEntry(32846, 24029, "Implants", "Enables the placement of an implant label on the image.");
+    PageCommand implants = SingleImageEntry(32846, 24029, "Implants",
+                                            "Enables the placement of an implant label on the image.");
     implants.enabled = context.implantsAvailable;
     return {
         Named(32836, "IDB_OIPIMAGEVIEWERCTRL_POINTER", "Interact With Labels",
@@ -189,32 +197,39 @@ std::vector<PageCommand> Labels(const SingleImageCommandContext& context)
         Group(32840, 24029, "Advanced Labels", "Additional labels, markers and annotations.",
               {
                   SingleImageEntry(32840, 24024, "Angle", "Enables the placement of an angle label on the image."),
-                  SingleImageEntry(32848, 24041, "Bisecting Line", "Enables the placement of a bisecting line label on the image."),
+                  SingleImageEntry(32848, 24041, "Bisecting Line",
+                                   "Enables the placement of a bisecting line label on the image."),
                   SingleImageEntry(32849, 24042, "Four Point Bisection",
-                        "Enables the placement of a four-point bisection label on the image."),
-                  SingleImageEntry(32850, 24043, "Relative Angles", "Enables the placement of a relative angle label on the image."),
-                  SingleImageEntry(32847, 24040, "Straight line", "Enables the placement of a straight line label on the image."),
+                                   "Enables the placement of a four-point bisection label on the image."),
+                  SingleImageEntry(32850, 24043, "Relative Angles",
+                                   "Enables the placement of a relative angle label on the image."),
+                  SingleImageEntry(32847, 24040, "Straight line",
+                                   "Enables the placement of a straight line label on the image."),
                   SingleImageSeparator(),
                   implants,
               }),
         SingleImageSeparator(),
         Group(32804, 209, "Calibration Options", "Allows access to various calibration functions.",
               {
-                  SingleImageEntry(32804, 209, "Calibrate Image", "Provides for measurement calibrations in the image."),
+                  SingleImageEntry(32804, 209, "Calibrate Image",
+                                   "Provides for measurement calibrations in the image."),
                   SingleImageSeparator(),
                   SingleImageEntry(32812, 209, "Calibration Factor Management",
-                        "Accesses the features for managing the various calibration factors associated with images."),
+                                   "Accesses the features for managing the various calibration factors associated "
+                                   "with images."),
                   SingleImageSeparator(),
                   SingleImageEntry(32991, 13015, "Remove Current Calibration Factor",
-                        "If a current calibration factor exists for this image, it will be removed and replaced with "
-                        "any existing calibration factor definition."),
+                                   "If a current calibration factor exists for this image, it will be removed and "
+                                   "replaced with any existing calibration factor definition."),
               }),
         SingleImageSeparator(),
         White(Group(32807, 210, "Remove Labels", "Allows the removal of one or more labels from the image.",
                     {
-                        White(SingleImageEntry(32807, 210, "Remove Selected Label", "Erases the currently selected label.")),
+                        White(SingleImageEntry(32807, 210, "Remove Selected Label",
+                                               "Erases the currently selected label.")),
                         SingleImageSeparator(),
-                        White(SingleImageEntry(32806, 210, "Remove All Label", "Erases all of the labels in the image.")),
+                        White(SingleImageEntry(32806, 210, "Remove All Label",
+                                               "Erases all of the labels in the image.")),
                     })),
         SingleImageSeparator(),
         White(SingleImageEntry(32838, 278, "Hide Labels", "Prevents the labels from being displayed.")),
@@ -252,8 +267,10 @@ std::vector<PageCommand> BuildSingleImageCommands(const SingleImageCommandContex
     }
     root.push_back(Group(kSingleFlip, 172, "Flip", "Flip the image.",
                          {
-                             SingleImageEntry(kSingleFlipVertical, 174, "Flip Vertically", "Flips the image vertically."),
-                             SingleImageEntry(kSingleFlipHorizontal, 173, "Flip Horizontally", "Flips the image horizontally"),
+                             SingleImageEntry(kSingleFlipVertical, 174, "Flip Vertically",
+                                              "Flips the image vertically."),
+                             SingleImageEntry(kSingleFlipHorizontal, 173, "Flip Horizontally",
+                                              "Flips the image horizontally"),
                          }));
     root.push_back(Group(kSingleRotate, 175, "Rotate", "Rotate the image.", Rotations(context)));
     root.push_back(Group(kSingleEnhancements, 176, "Enhancements", "Various image enhancement functions.",
