@@ -9,6 +9,7 @@
 #include "platform/afx.h"
 
 class CKoDicomImageWrapper;
+struct ImageStoreResult;
 
 namespace qm::pages {
 
@@ -16,6 +17,13 @@ namespace qm::pages {
 // written whose entry or queue record could not be made is told too and
 // counts as written.
 BOOL WriteBackStoredImage(CKoDicomImageWrapper& wrapper);
+
+// What a store of a changed image left undone, told to the operator:
+// FALSE when the database's own file had to be written (`fileRequired`) and
+// was not; an entry that could not be made is told and counts as written.
+// A stored image becomes the operator's.
+BOOL TellStoreOfChangedImage(const CKoDicomImageWrapper& wrapper, const ImageStoreResult& result,
+                             bool fileRequired);
 
 // The image became the operator's (saved, edited, forwarded): the main
 // dialog's clean-up of temporary copies leaves it in the database.

@@ -80,21 +80,7 @@ BOOL SaveImageFileAndEntry(CKoDicomImageWrapper& wrapper)
     request.dataset = wrapper;
     request.origin = ImageOrigin::EditedImage;
     request.mode = ownFile ? ImageStoreMode::AddOrReplace : ImageStoreMode::ReplaceOnly;
-    const ImageStoreResult result = theImageDatabase.StoreImage(request);
-    if (ownFile && !result.fileWritten) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                             result.message.GetString());
-        return FALSE;
-    }
-    if (!result.Stored())
-        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                             OSPTranslate("The corresponding database entry could not be updated.  You may be "
-                                          "required to update the patient database manually before the changes "
-                                          "will taken effect.")
-                                 .GetString());
-    KeepAsOperatorsImage(GetDicomString(wrapper, kSopInstanceUid));
-    return TRUE;
+    return TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(request), ownFile);
 }
 
 BOOL WriteBackChangedImage(CKoDicomImageWrapper& wrapper)

@@ -17,6 +17,24 @@ void KeepAsOperatorsImage(const char* sopInstanceUid)
         dialog->KeepTemporaryRetrievedImage(sopInstanceUid);
 }
 
+BOOL TellStoreOfChangedImage(const CKoDicomImageWrapper& wrapper, const ImageStoreResult& result, bool fileRequired)
+{
+    if (fileRequired && !result.fileWritten) {
+        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
+                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
+                             result.message.GetString());
+        return FALSE;
+    }
+    if (!result.Stored())
+        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
+                             OSPTranslate("The corresponding database entry could not be updated.  You may be "
+                                          "required to update the patient database manually before the changes "
+                                          "will taken effect.")
+                                 .GetString());
+    KeepAsOperatorsImage(GetDicomString(wrapper, 0x00080018));
+    return TRUE;
+}
+
 BOOL WriteBackStoredImage(CKoDicomImageWrapper& wrapper)
 {
     ImageStoreRequest request;
@@ -24,20 +42,8 @@ BOOL WriteBackStoredImage(CKoDicomImageWrapper& wrapper)
     request.origin = ImageOrigin::EditedImage;
     // Queued below, where a record that cannot be made has its own warning.
     request.forwarding = ImageForwarding::Never;
-    const ImageStoreResult result = theImageDatabase.StoreImage(request);
-    if (!result.fileWritten) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Save File"),
-                             OSPTranslate("The target image file could not be saved.\n\n%s").GetString(),
-                             result.message.GetString());
+    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(request), true))
         return FALSE;
-    }
-    KeepAsOperatorsImage(GetDicomString(wrapper, 0x00080018));
-    if (!result.Stored())
-        OSPMessageBoxWarning(OSPTranslate("Unable To Update Database Entry"), "%s",
-                             OSPTranslate("The corresponding database entry could not be updated.  You may be "
-                                          "required to update the patient database manually before the changes "
-                                          "will taken effect.")
-                                 .GetString());
     if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(wrapper, nullptr, nullptr, 0))
         OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
                              OSPTranslate("The image could not be added to the list of images that is to be "
