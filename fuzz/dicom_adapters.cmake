@@ -13,3 +13,7 @@ foreach(target fuzz_dicom_values fuzz_uid_texts fuzz_name_formats fuzz_embedded_
     fuzz_xml_export fuzz_revision_history fuzz_dicom_logging fuzz_dicom_list_views fuzz_jpeg2000_coding)
   qm_add_fuzz_target(${target} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp LIBS qm::dicom_adapters)
 endforeach()
+# The text a DICOM printer's refusal becomes, over replies and jobs built
+# from the input; the print dialogs' code needs nothing above the adapters.
+qm_add_fuzz_target(fuzz_print_refusal SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_print_refusal.cpp
+  ${PROJECT_SOURCE_DIR}/main/print_dialogs/src/print_refusal.cpp LIBS qm::dicom_adapters)

@@ -17,3 +17,7 @@ qm_add_fuzz_target(fuzz_transfer_preparation SOURCES ${CMAKE_CURRENT_LIST_DIR}/f
   LIBS qm::dicom_client)
 # The proxy window's packet handler fed arbitrary packets in a hidden window.
 qm_add_fuzz_target(fuzz_proxy_packets SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_proxy_packets.cpp LIBS qm::dicom_client)
+# What a retrieve's answer names as missing, from a request, a server's final
+# counts and failed UIDs, and the instances that arrived.
+qm_add_fuzz_target(fuzz_retrieve_shortfall SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_retrieve_shortfall.cpp
+  LIBS qm::dicom_client)
