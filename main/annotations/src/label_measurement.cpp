@@ -182,17 +182,13 @@ CLabelMeasurement::CLabelMeasurement() : CLabelObject(kLabelKindMeasurement)
 
 int64_t CLabelMeasurement::RecordBytesFor(uint64_t count, int64_t available)
 {
-    if (available < kLabelMeasurementHeader)
-        return -1;
-    if (count > static_cast<uint64_t>((available - kLabelMeasurementHeader) / 8))
-        return -1;
-    return kLabelMeasurementHeader + static_cast<int64_t>(count) * 8;
+    return CLabelPointList::RecordBytesFor(kLabelMeasurementHeader, count, available);
 }
 
 LabelRecordBuffer CLabelMeasurement::GetRecord(int& size) const
 {
-    const uint64_t n = m_dx.size();
-    const uint64_t total = kLabelMeasurementHeader + n * 8;
+    const uint64_t n = m_points.Size();
+    const uint64_t total = kLabelMeasurementHeader + m_points.StoredBytes();
     if (total > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         return nullptr;
     LabelRecordBuffer buffer(new (std::nothrow) BYTE[total]);
@@ -205,10 +201,7 @@ LabelRecordBuffer CLabelMeasurement::GetRecord(int& size) const
     BYTE* out = buffer.get();
     std::memcpy(out, &m_record, sizeof m_record);
     std::memcpy(out + sizeof m_record, &type, sizeof type);
-    if (n != 0) {
-        std::memcpy(out + kLabelMeasurementHeader, m_dx.data(), n * 4);
-        std::memcpy(out + kLabelMeasurementHeader + n * 4, m_dy.data(), n * 4);
-    }
+    m_points.Store(out + kLabelMeasurementHeader);
     size = static_cast<int>(total);
     return buffer;
 }
@@ -228,22 +221,8 @@ int CLabelMeasurement::SetRecord(const BYTE* data, int size)
         return -1;
     TerminateMeasurementFonts(type);
     m_type = type;
-    try {
-        m_dx.assign(type.count, 0);
-        m_dy.assign(type.count, 0);
-        m_dx.shrink_to_fit();
-        m_dy.shrink_to_fit();
-    } catch (const std::bad_alloc&) {
-        m_dx.clear();
-        m_dy.clear();
+    if (!m_points.Load(data + kLabelMeasurementHeader, type.count))
         m_type.count = 0;
-        UpdateHandles();
-        return static_cast<int>(total);
-    }
-    if (type.count != 0) {
-        std::memcpy(m_dx.data(), data + kLabelMeasurementHeader, size_t(type.count) * 4);
-        std::memcpy(m_dy.data(), data + kLabelMeasurementHeader + size_t(type.count) * 4, size_t(type.count) * 4);
-    }
     UpdateHandles();
     return static_cast<int>(total);
 }
@@ -254,8 +233,7 @@ CLabelObject* CLabelMeasurement::Clone() const
     if (copy == nullptr)
         return nullptr;
     try {
-        copy->m_dx = m_dx;
-        copy->m_dy = m_dy;
+        copy->m_points = m_points;
     } catch (const std::bad_alloc&) {
         delete copy;
         return nullptr;
@@ -292,51 +270,37 @@ void CLabelMeasurement::SetPoints(CPoint origin, const std::vector<int32_t>& dx,
 {
     m_record.x = origin.x;
     m_record.y = origin.y;
-    m_dx = dx;
-    m_dy = dy;
-    m_dy.resize(m_dx.size());
-    m_type.count = static_cast<uint32_t>(m_dx.size());
+    m_points.Assign(dx, dy);
+    m_type.count = static_cast<uint32_t>(m_points.Size());
     UpdateHandles();
 }
 
 BOOL CLabelMeasurement::AddPoint(int x, int y)
 {
-    return InsertPoint(m_dx.size(), x, y);
+    return InsertPoint(m_points.Size(), x, y);
 }
 
 BOOL CLabelMeasurement::InsertPoint(size_t index, int x, int y)
 {
-    const size_t at = m_dx.empty() ? 0 : std::min(index + 1, m_dx.size());
-    try {
-        if (m_dx.size() == m_dx.capacity()) {
-            m_dx.reserve(m_dx.size() + 100);
-            m_dy.reserve(m_dy.size() + 100);
-        }
-        m_dy.reserve(m_dx.capacity());
-        m_dx.insert(m_dx.begin() + static_cast<std::ptrdiff_t>(at),
-                    static_cast<int32_t>(ClampInt64(int64_t(x) - m_record.x)));
-        m_dy.insert(m_dy.begin() + static_cast<std::ptrdiff_t>(at),
-                    static_cast<int32_t>(ClampInt64(int64_t(y) - m_record.y)));
-    } catch (const std::bad_alloc&) {
-        m_dx.resize(std::min(m_dx.size(), m_dy.size()));
-        m_dy.resize(m_dx.size());
+    const size_t at = m_points.IsEmpty() ? 0 : std::min(index + 1, m_points.Size());
+    if (!m_points.Insert(at, static_cast<int32_t>(ClampInt64(int64_t(x) - m_record.x)),
+                         static_cast<int32_t>(ClampInt64(int64_t(y) - m_record.y))))
         return FALSE;
-    }
-    m_type.count = static_cast<uint32_t>(m_dx.size());
+    m_type.count = static_cast<uint32_t>(m_points.Size());
     return TRUE;
 }
 
 CPoint CLabelMeasurement::NormalizeOrigin()
 {
     const CRect bounds = GetBounds();
-    if (m_dx.empty())
+    if (m_points.IsEmpty())
         return CPoint(m_record.x, m_record.y);
     const int64_t shiftX = int64_t(bounds.left) - m_record.x;
     const int64_t shiftY = int64_t(bounds.top) - m_record.y;
-    for (int32_t& v : m_dx)
-        v = static_cast<int32_t>(ClampInt64(v - shiftX));
-    for (int32_t& v : m_dy)
-        v = static_cast<int32_t>(ClampInt64(v - shiftY));
+    m_points.ForEach([shiftX, shiftY](int32_t& dx, int32_t& dy) {
+        dx = static_cast<int32_t>(ClampInt64(dx - shiftX));
+        dy = static_cast<int32_t>(ClampInt64(dy - shiftY));
+    });
     m_record.x = bounds.left;
     m_record.y = bounds.top;
     UpdateHandles();
@@ -346,7 +310,7 @@ CPoint CLabelMeasurement::NormalizeOrigin()
 int CLabelMeasurement::GetViewPoints(std::vector<POINT>& points, int dx, int dy, double scale) const
 {
     points.clear();
-    const size_t n = m_dx.size();
+    const size_t n = m_points.Size();
     if (n == 0)
         return 0;
     try {
@@ -355,8 +319,8 @@ int CLabelMeasurement::GetViewPoints(std::vector<POINT>& points, int dx, int dy,
         return 0;
     }
     for (size_t i = 0; i < n; ++i) {
-        points[i].x = LabelMeasurementClampInt(scale * (double(m_record.x) + m_dx[i] + dx));
-        points[i].y = LabelMeasurementClampInt(scale * (double(m_record.y) + m_dy[i] + dy));
+        points[i].x = LabelMeasurementClampInt(scale * (double(m_record.x) + m_points.X(i) + dx));
+        points[i].y = LabelMeasurementClampInt(scale * (double(m_record.y) + m_points.Y(i) + dy));
     }
     return static_cast<int>(n);
 }
@@ -406,7 +370,7 @@ void CLabelMeasurement::GetSegmentLength(CPoint a, CPoint b, double& inches, dou
 MeasureLengths CLabelMeasurement::GetTotalLength(bool withTracking) const
 {
     MeasureLengths total;
-    const size_t n = m_dx.size();
+    const size_t n = m_points.Size();
     if (n == 0 || (!withTracking && n < 2))
         return total;
     for (size_t i = 1; i < n; ++i) {
@@ -445,7 +409,7 @@ BOOL CLabelMeasurement::GetLengths(double& inches, double& centimeters, int& seg
     const MeasureLengths total = GetTotalLength(false);
     inches = total.inches;
     centimeters = total.centimeters;
-    const size_t n = m_dx.size();
+    const size_t n = m_points.Size();
     segments = n == 0 ? 0 : static_cast<int>(n - 1);
     try {
         if (inchArray != nullptr)
@@ -491,7 +455,7 @@ CString CLabelMeasurement::FormatTotal(const MeasureLengths& lengths) const
 
 CRect CLabelMeasurement::GetBounds() const
 {
-    if (m_dx.empty())
+    if (m_points.IsEmpty())
         return CRect(0x7FFFFFFF, 0x7FFFFFFF, 0, 0);
     CRect bounds(GetPoint(0), GetPoint(0));
     for (int i = 1; i < GetPointCount(); ++i) {
@@ -511,7 +475,7 @@ CRect CLabelMeasurement::GetDrawnBounds() const
     // or exported measurement keeps only the rows its line crosses.
     CRect bounds = GetBounds();
     std::vector<POINT> points;
-    if (m_dx.empty() || GetViewPoints(points, 0, 0, 1.0) < 2)
+    if (m_points.IsEmpty() || GetViewPoints(points, 0, 0, 1.0) < 2)
         return bounds;
     CDC dc;
     QImage scratch(1, 1, QImage::Format_RGB32);
@@ -571,10 +535,10 @@ void CLabelMeasurement::Scale(double sx, double sy)
         font->lfWidth = LabelMeasurementClampInt(sx * font->lfWidth);
         font->lfHeight = LabelMeasurementClampInt(sy * font->lfHeight);
     }
-    for (int32_t& v : m_dx)
-        v = LabelMeasurementClampInt(sx * v);
-    for (int32_t& v : m_dy)
-        v = LabelMeasurementClampInt(sy * v);
+    m_points.ForEach([sx, sy](int32_t& dx, int32_t& dy) {
+        dx = LabelMeasurementClampInt(sx * dx);
+        dy = LabelMeasurementClampInt(sy * dy);
+    });
     UpdateHandles();
 }
 
@@ -583,10 +547,10 @@ void CLabelMeasurement::ResizeByHandle(uint32_t handle, int, int, int x, int y)
     if ((handle & 0xFFFF0000u) != kMeasurePointHandle)
         return;
     const size_t i = handle & 0xFFFFu;
-    if (i >= m_dx.size())
+    if (i >= m_points.Size())
         return;
-    m_dx[i] = static_cast<int32_t>(ClampInt64(int64_t(x) - m_record.x));
-    m_dy[i] = static_cast<int32_t>(ClampInt64(int64_t(y) - m_record.y));
+    m_points.Set(i, static_cast<int32_t>(ClampInt64(int64_t(x) - m_record.x)),
+                 static_cast<int32_t>(ClampInt64(int64_t(y) - m_record.y)));
     UpdateHandles();
 }
 
@@ -595,10 +559,10 @@ void CLabelMeasurement::Flip(const COIPImage* image, BOOL horizontal)
     if (image == nullptr)
         return;
     const CPoint origin = FlipPoint(image, horizontal, CPoint(m_record.x, m_record.y));
-    for (size_t i = 0; i < m_dx.size(); ++i) {
+    for (size_t i = 0; i < m_points.Size(); ++i) {
         const CPoint p = FlipPoint(image, horizontal, GetPoint(int(i)));
-        m_dx[i] = static_cast<int32_t>(ClampInt64(int64_t(p.x) - origin.x));
-        m_dy[i] = static_cast<int32_t>(ClampInt64(int64_t(p.y) - origin.y));
+        m_points.Set(i, static_cast<int32_t>(ClampInt64(int64_t(p.x) - origin.x)),
+                     static_cast<int32_t>(ClampInt64(int64_t(p.y) - origin.y)));
     }
     m_record.x = origin.x;
     m_record.y = origin.y;
@@ -610,10 +574,10 @@ void CLabelMeasurement::Rotate(const COIPImage* source, const COIPImage* rotated
     if (source == nullptr || rotated == nullptr)
         return;
     const CPoint origin = RotatePoint(source, rotated, degrees, CPoint(m_record.x, m_record.y));
-    for (size_t i = 0; i < m_dx.size(); ++i) {
+    for (size_t i = 0; i < m_points.Size(); ++i) {
         const CPoint p = RotatePoint(source, rotated, degrees, GetPoint(int(i)));
-        m_dx[i] = static_cast<int32_t>(ClampInt64(int64_t(p.x) - origin.x));
-        m_dy[i] = static_cast<int32_t>(ClampInt64(int64_t(p.y) - origin.y));
+        m_points.Set(i, static_cast<int32_t>(ClampInt64(int64_t(p.x) - origin.x)),
+                     static_cast<int32_t>(ClampInt64(int64_t(p.y) - origin.y)));
     }
     m_record.x = origin.x;
     m_record.y = origin.y;
@@ -740,7 +704,7 @@ BOOL CLabelMeasurement::OnLButtonDown(CWnd* view, UINT, int x, int y)
         return TRUE;
     }
     TrackOnView(view);
-    if (m_dx.empty()) {
+    if (m_points.IsEmpty()) {
         m_record.x = x;
         m_record.y = y;
     }
@@ -770,9 +734,9 @@ BOOL CLabelMeasurement::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
     m_creating = FALSE;
     m_trackX = m_trackY = 0;
     NormalizeOrigin();
-    if (m_dx.empty())
+    if (m_points.IsEmpty())
         return FALSE;
-    if (m_dx.size() == 1)
+    if (m_points.Size() == 1)
         AddPoint(x, y);
     UpdateHandles();
     return TRUE;
@@ -944,6 +908,6 @@ void CLabelMeasurement::DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, i
 
 CPoint CLabelMeasurement::GetPoint(int index) const
 {
-    return CPoint(ClampInt64(int64_t(m_record.x) + m_dx[size_t(index)]),
-                  ClampInt64(int64_t(m_record.y) + m_dy[size_t(index)]));
+    return CPoint(ClampInt64(int64_t(m_record.x) + m_points.X(size_t(index))),
+                  ClampInt64(int64_t(m_record.y) + m_points.Y(size_t(index))));
 }

@@ -67,17 +67,13 @@ CLabelPencil::CLabelPencil() : CLabelObject(kLabelKindPencil)
 
 int64_t CLabelPencil::RecordBytesFor(uint64_t count, int64_t available)
 {
-    if (available < kLabelPencilHeader)
-        return -1;
-    if (count > static_cast<uint64_t>((available - kLabelPencilHeader) / 8))
-        return -1;
-    return kLabelPencilHeader + static_cast<int64_t>(count) * 8;
+    return CLabelPointList::RecordBytesFor(kLabelPencilHeader, count, available);
 }
 
 LabelRecordBuffer CLabelPencil::GetRecord(int& size) const
 {
-    const uint64_t n = m_dx.size();
-    const uint64_t total = kLabelPencilHeader + n * 8;
+    const uint64_t n = m_points.Size();
+    const uint64_t total = kLabelPencilHeader + m_points.StoredBytes();
     if (total > static_cast<uint64_t>(std::numeric_limits<int>::max()))
         return nullptr;
     LabelRecordBuffer buffer(new (std::nothrow) BYTE[total]);
@@ -91,10 +87,7 @@ LabelRecordBuffer CLabelPencil::GetRecord(int& size) const
     BYTE* out = buffer.get();
     std::memcpy(out, &m_record, sizeof m_record);
     std::memcpy(out + sizeof m_record, &type, sizeof type);
-    if (n != 0) {
-        std::memcpy(out + kLabelPencilHeader, m_dx.data(), n * 4);
-        std::memcpy(out + kLabelPencilHeader + n * 4, m_dy.data(), n * 4);
-    }
+    m_points.Store(out + kLabelPencilHeader);
     size = static_cast<int>(total);
     return buffer;
 }
@@ -113,20 +106,8 @@ int CLabelPencil::SetRecord(const BYTE* data, int size)
     if (SetCommonRecord(data, size) < 0)
         return -1;
     m_type = type;
-    try {
-        m_dx.assign(type.count, 0);
-        m_dy.assign(type.count, 0);
-    } catch (const std::bad_alloc&) {
-        m_dx.clear();
-        m_dy.clear();
+    if (!m_points.Load(data + kLabelPencilHeader, type.count))
         m_type.count = 0;
-        UpdateHandles();
-        return static_cast<int>(total);
-    }
-    if (type.count != 0) {
-        std::memcpy(m_dx.data(), data + kLabelPencilHeader, size_t(type.count) * 4);
-        std::memcpy(m_dy.data(), data + kLabelPencilHeader + size_t(type.count) * 4, size_t(type.count) * 4);
-    }
     UpdateHandles();
     return static_cast<int>(total);
 }
@@ -138,8 +119,7 @@ CLabelObject* CLabelPencil::Clone() const
         return nullptr;
     copy->m_record = m_record;
     copy->m_type = m_type;
-    copy->m_dx = m_dx;
-    copy->m_dy = m_dy;
+    copy->m_points = m_points;
     copy->UpdateHandles();
     return copy;
 }
@@ -156,41 +136,31 @@ BOOL CLabelPencil::SaveDefaults(int fd)
 
 BOOL CLabelPencil::AddPoint(int x, int y)
 {
-    try {
-        if (m_dx.size() == m_dx.capacity()) {
-            m_dx.reserve(m_dx.size() + 100);
-            m_dy.reserve(m_dy.size() + 100);
-        }
-        m_dx.push_back(static_cast<int32_t>(int64_t(x) - m_record.x));
-        m_dy.push_back(static_cast<int32_t>(int64_t(y) - m_record.y));
-    } catch (const std::bad_alloc&) {
-        m_dy.resize(m_dx.size() > m_dy.size() ? m_dy.size() : m_dx.size());
-        m_dx.resize(m_dy.size());
+    if (!m_points.Append(static_cast<int32_t>(int64_t(x) - m_record.x), static_cast<int32_t>(int64_t(y) - m_record.y)))
         return FALSE;
-    }
-    m_type.count = static_cast<uint32_t>(m_dx.size());
+    m_type.count = static_cast<uint32_t>(m_points.Size());
     return TRUE;
 }
 
 void CLabelPencil::NormalizeOrigin()
 {
-    if (m_dx.empty())
+    if (m_points.IsEmpty())
         return;
-    const int32_t minX = *std::min_element(m_dx.begin(), m_dx.end());
-    const int32_t minY = *std::min_element(m_dy.begin(), m_dy.end());
+    const int32_t minX = m_points.MinX();
+    const int32_t minY = m_points.MinY();
     m_record.x += minX;
     m_record.y += minY;
-    for (int32_t& v : m_dx)
-        v -= minX;
-    for (int32_t& v : m_dy)
-        v -= minY;
+    m_points.ForEach([minX, minY](int32_t& dx, int32_t& dy) {
+        dx -= minX;
+        dy -= minY;
+    });
     UpdateHandles();
 }
 
 int CLabelPencil::GetViewPoints(std::vector<POINT>& points, int dx, int dy, double scale) const
 {
     points.clear();
-    const size_t n = m_dx.size();
+    const size_t n = m_points.Size();
     if (n == 0)
         return 0;
     try {
@@ -199,8 +169,8 @@ int CLabelPencil::GetViewPoints(std::vector<POINT>& points, int dx, int dy, doub
         return 0;
     }
     for (size_t i = 0; i < n; ++i) {
-        points[i].x = LabelPencilClampInt(scale * (m_type.sx * m_dx[i] + double(m_record.x) + dx));
-        points[i].y = LabelPencilClampInt(scale * (m_type.sy * m_dy[i] + double(m_record.y) + dy));
+        points[i].x = LabelPencilClampInt(scale * (m_type.sx * m_points.X(i) + double(m_record.x) + dx));
+        points[i].y = LabelPencilClampInt(scale * (m_type.sy * m_points.Y(i) + double(m_record.y) + dy));
     }
     return static_cast<int>(n);
 }
@@ -233,22 +203,22 @@ void CLabelPencil::Scale(double sx, double sy)
     m_record.x = LabelPencilClampInt(sx * m_record.x);
     m_record.y = LabelPencilClampInt(sy * m_record.y);
     m_record.penSize = static_cast<uint32_t>(std::round(sx * m_record.penSize));
-    for (int32_t& v : m_dx)
-        v = LabelPencilClampInt(v * sx);
-    for (int32_t& v : m_dy)
-        v = LabelPencilClampInt(v * sy);
+    m_points.ForEach([sx, sy](int32_t& dx, int32_t& dy) {
+        dx = LabelPencilClampInt(dx * sx);
+        dy = LabelPencilClampInt(dy * sy);
+    });
     UpdateHandles();
 }
 
 void CLabelPencil::ResizeByHandle(uint32_t handle, int, int, int x, int y)
 {
-    if (m_dx.empty())
+    if (m_points.IsEmpty())
         return;
     const CRect b = DragCorner(GetBounds(), handle, x, y);
-    const int32_t minX = *std::min_element(m_dx.begin(), m_dx.end());
-    const int32_t maxX = *std::max_element(m_dx.begin(), m_dx.end());
-    const int32_t minY = *std::min_element(m_dy.begin(), m_dy.end());
-    const int32_t maxY = *std::max_element(m_dy.begin(), m_dy.end());
+    const int32_t minX = m_points.MinX();
+    const int32_t maxX = m_points.MaxX();
+    const int32_t minY = m_points.MinY();
+    const int32_t maxY = m_points.MaxY();
     // The recorded points start at the origin (NormalizeOrigin), so the
     // factors follow from the extents. An axis whose points all share one
     // value keeps its factor.
@@ -266,11 +236,11 @@ void CLabelPencil::Flip(const COIPImage* image, BOOL horizontal)
     if (image == nullptr)
         return;
     const CPoint origin = FlipPoint(image, horizontal, CPoint(m_record.x, m_record.y));
-    for (size_t i = 0; i < m_dx.size(); ++i) {
-        const CPoint p = FlipPoint(image, horizontal, CPoint(m_record.x + m_dx[i], m_record.y + m_dy[i]));
-        m_dx[i] = p.x - origin.x;
-        m_dy[i] = p.y - origin.y;
-    }
+    m_points.ForEach([&](int32_t& dx, int32_t& dy) {
+        const CPoint p = FlipPoint(image, horizontal, CPoint(m_record.x + dx, m_record.y + dy));
+        dx = p.x - origin.x;
+        dy = p.y - origin.y;
+    });
     m_record.x = origin.x;
     m_record.y = origin.y;
     UpdateHandles();
@@ -281,11 +251,11 @@ void CLabelPencil::Rotate(const COIPImage* source, const COIPImage* rotated, dou
     if (source == nullptr || rotated == nullptr)
         return;
     const CPoint origin = RotatePoint(source, rotated, degrees, CPoint(m_record.x, m_record.y));
-    for (size_t i = 0; i < m_dx.size(); ++i) {
-        const CPoint p = RotatePoint(source, rotated, degrees, CPoint(m_record.x + m_dx[i], m_record.y + m_dy[i]));
-        m_dx[i] = p.x - origin.x;
-        m_dy[i] = p.y - origin.y;
-    }
+    m_points.ForEach([&](int32_t& dx, int32_t& dy) {
+        const CPoint p = RotatePoint(source, rotated, degrees, CPoint(m_record.x + dx, m_record.y + dy));
+        dx = p.x - origin.x;
+        dy = p.y - origin.y;
+    });
     m_record.x = origin.x;
     m_record.y = origin.y;
     UpdateHandles();
@@ -340,7 +310,7 @@ void CLabelPencil::DrawPoints(CDC* dc, const std::vector<POINT>& points) const
 
 void CLabelPencil::Draw(CDC* dc, int dx, int dy, double zoom)
 {
-    if (m_dx.size() < 2)
+    if (m_points.Size() < 2)
         return;
     CLabelSchemePen pen(dc, m_record, zoom, m_type.hollow != 0, m_type.fillColor);
     if (!pen.Draws())
@@ -354,7 +324,7 @@ void CLabelPencil::Draw(CDC* dc, int dx, int dy, double zoom)
 
 void CLabelPencil::DrawTracking(CWnd* view, CDC* dc, double zoom, int dx, int dy)
 {
-    if (dc == nullptr || m_dx.size() < 2)
+    if (dc == nullptr || m_points.Size() < 2)
         return;
     std::vector<POINT> points;
     if (GetViewPoints(points, 0, 0, zoom) == 0)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "annotations/label_object.h"
+#include "annotations/label_point_list.h"
 #include "platform/ui/gdi_types.h"
 
 constexpr uint32_t kLabelMeasurementSignature = 0xAEBEEAEEu;
@@ -136,10 +137,10 @@ public:
         m_type.yResolution = y;
     }
     void SetPoints(CPoint origin, const std::vector<int32_t>& dx, const std::vector<int32_t>& dy);
-    int GetPointCount() const { return static_cast<int>(m_dx.size()); }
+    int GetPointCount() const { return static_cast<int>(m_points.Size()); }
     CPoint GetPoint(int index) const;
-    const std::vector<int32_t>& OffsetsX() const { return m_dx; }
-    const std::vector<int32_t>& OffsetsY() const { return m_dy; }
+    const std::vector<int32_t>& OffsetsX() const { return m_points.OffsetsX(); }
+    const std::vector<int32_t>& OffsetsY() const { return m_points.OffsetsY(); }
     BOOL IsCreating() const { return m_creating; }
     const LabelMeasurementRecord& Type() const { return m_type; }
     LabelMeasurementRecord& Type() { return m_type; }
@@ -161,8 +162,7 @@ private:
                           COLORREF textColor, BOOL noBox, COLORREF boxColor, CRect* textRect) const;
 
     LabelMeasurementRecord m_type{};
-    std::vector<int32_t> m_dx;
-    std::vector<int32_t> m_dy;
+    CLabelPointList m_points;
     int m_hitSegment = -1;
     int m_trackX = 0;
     int m_trackY = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "annotations/label_object.h"
+#include "annotations/label_point_list.h"
 
 constexpr uint32_t kLabelPencilSignature = 0xAEBEEC00u;
 
@@ -57,9 +58,9 @@ public:
     virtual int OffsetPoints(std::vector<POINT>& points, int dx, int dy) const;
     BOOL AddPoint(int x, int y);
 
-    int GetPointCount() const { return static_cast<int>(m_dx.size()); }
-    const std::vector<int32_t>& OffsetsX() const { return m_dx; }
-    const std::vector<int32_t>& OffsetsY() const { return m_dy; }
+    int GetPointCount() const { return static_cast<int>(m_points.Size()); }
+    const std::vector<int32_t>& OffsetsX() const { return m_points.OffsetsX(); }
+    const std::vector<int32_t>& OffsetsY() const { return m_points.OffsetsY(); }
     const LabelPencilRecord& Type() const { return m_type; }
     LabelPencilRecord& Type() { return m_type; }
 
@@ -76,7 +77,6 @@ private:
     void DrawPoints(CDC* dc, const std::vector<POINT>& points) const;
 
     LabelPencilRecord m_type{};
-    std::vector<int32_t> m_dx;
-    std::vector<int32_t> m_dy;
+    CLabelPointList m_points;
     BOOL m_creating = FALSE;
 };

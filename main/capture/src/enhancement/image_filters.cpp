@@ -6,7 +6,6 @@
 // without the signature starts at the count and its filters are version 2's.
 #include "capture/image_filters.h"
 
-#include <array>
 #include <memory>
 #include <utility>
 
@@ -21,60 +20,13 @@ namespace {
 
 uint64_t theNextIdentifier = 0;
 
-template <class Filter>
-CFilterBaseObject* Read(COSPBufferedFile* file, DWORD version)
-{
-    return Filter::CreateFromFile(file, version);
-}
-
-using Reader = CFilterBaseObject* (*)(COSPBufferedFile*, DWORD);
-using Maker = CFilterBaseObject* (*)();
-
-template <class Filter>
-CFilterBaseObject* Make()
-{
-    return new Filter;
-}
-
-struct FilterKind {
-    Maker make;
-    Reader read;
-};
-
-template <class... Filters>
-constexpr auto KindTable()
-{
-    return std::array<FilterKind, sizeof...(Filters)>{FilterKind{&Make<Filters>, &Read<Filters>}...};
-}
-
-// In type id order, 1 first.
-constexpr auto kKinds =
-    KindTable<CFilter_Invert, CFilter_FlipV, CFilter_FlipH, CFilter_NoiseRemovalFast, CFilter_NoiseRemoval,
-              CFilter_Normalize, CFilter_NormalizeAdaptive, CFilter_Rotate90, CFilter_Rotate180,
-              CFilter_Rotate90cc, CFilter_Equalize, CFilter_Sharpen, CFilter_Gamma, CFilter_Smooth,
-              CFilter_Level, CFilter_Brightness, CFilter_Contrast, CFilter_DynamicLighten,
-              CFilter_DynamicDarken, CFilter_TrimColor, CFilter_Resize, CFilter_SharpenSpacial,
-              CFilter_GaussianBlur, CFilter_UnsharpMask, CFilter_Despeckle>();
-
-const FilterKind* FindKind(int32_t typeId)
-{
-    if (typeId < 1 || typeId > static_cast<int32_t>(kKinds.size()))
-        return nullptr;
-    return &kKinds[static_cast<size_t>(typeId - 1)];
-}
-
 }  // namespace
 
-CFilterBaseObject* CreateEnhancementFilter(int32_t typeId)
-{
-    const FilterKind* kind = FindKind(typeId);
-    return kind ? kind->make() : nullptr;
-}
+CFilterBaseObject* CreateEnhancementFilter(int32_t typeId) { return CEnhancementFilter::Create(typeId); }
 
 CFilterBaseObject* CreateEnhancementFilterFromFile(int32_t typeId, COSPBufferedFile* file, DWORD version)
 {
-    const FilterKind* kind = FindKind(typeId);
-    return kind ? kind->read(file, version) : nullptr;
+    return CEnhancementFilter::CreateFromFile(typeId, file, version);
 }
 
 CImageFilters::CImageFilters()
