@@ -6,6 +6,7 @@
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
 #include "annotations/legacy_menu.h"
+#include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font_dialog.h"
@@ -21,31 +22,9 @@ constexpr UINT kFontPicture = 13026;
 // The watermark message of these pages names the measurement dialog.
 constexpr const char* kSchemeMessageCaption = "Measurement Properties";
 
-CString Number(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
-
-CString WindowText(const CWnd& control)
-{
-    CString text;
-    control.GetWindowText(text);
-    return text;
-}
-
 bool IsColor(const AngleValues& v)
 {
     return v.common.colorScheme == kLabelSchemeColor;
-}
-
-int ChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
-{
-    CLegacyMenu& menu = TheLegacyMenu();
-    menu.currentColor = current;
-    const CPoint at = button.GetDropPoint();
-    return menu.ShowColorMenu(at.x, at.y, owner);
 }
 
 }  // namespace
@@ -89,10 +68,7 @@ void CLabelAngleGeneralPage::CreateControls()
         button->SetMinimumTrackSize(150, 24);
     m_penSwatch.SetMinimumTrackSize(40, 18);
     m_penSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (IsColor(m_owner.values))
-            dc.FillSolidRect(&client, m_owner.values.common.color);
-        else
-            DrawCrossedSwatch(dc, client);
+        PaintLabelColourSwatch(dc, client, IsColor(m_owner.values), m_owner.values.common.color);
     };
 }
 
@@ -109,8 +85,8 @@ BOOL CLabelAngleGeneralPage::OnInitDialog()
     m_penSizeSpin.SetRange32(0, 32767);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_penSize.SetWindowText(Number(static_cast<long>(v.common.penSize)));
-    m_level.SetWindowText(Number(v.common.watermarkLevel));
+    m_penSize.SetWindowText(LabelNumberText(static_cast<long>(v.common.penSize)));
+    m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     SchemeChanged();
     m_live = true;
@@ -149,38 +125,32 @@ BOOL CLabelAngleGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kPenSize && code == EN_CHANGE) {
         if (m_live) {
-            v.common.penSize = static_cast<uint32_t>(std::strtoul(WindowText(m_penSize).GetString(), nullptr, 10));
+            v.common.penSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_penSize).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(WindowText(m_level).GetString(), nullptr, 10));
+            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(LabelWindowText(m_level).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
     }
     if (code == BN_CLICKED) {
-        CLegacyMenu& menu = TheLegacyMenu();
         if (id == kPenSizeButton) {
-            const CPoint at = m_penSizeButton.GetDropPoint();
-            const int chosen = menu.ShowPenSizeMenu(at.x, at.y, this);
-            if (chosen >= 0)
-                m_penSize.SetWindowText(Number(chosen));
+            if (const auto chosen = ChooseLabelPenSize(m_penSizeButton, this))
+                m_penSize.SetWindowText(LabelNumberText(*chosen));
             return TRUE;
         }
         if (id == kLevelButton) {
-            const CPoint at = m_levelButton.GetDropPoint();
-            const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
-            if (chosen != -1)
-                m_level.SetWindowText(Number(chosen));
+            if (const auto chosen = ChooseLabelWatermarkLevel(m_levelButton, this))
+                m_level.SetWindowText(LabelNumberText(*chosen));
             return TRUE;
         }
         if (id == kPenColorButton) {
-            const int chosen = ChooseColour(m_penColorButton, v.common.color, this);
-            if (chosen != -1) {
-                v.common.color = static_cast<COLORREF>(chosen);
+            if (const auto chosen = ChooseLabelColour(m_penColorButton, v.common.color, this)) {
+                v.common.color = *chosen;
                 m_penSwatch.Invalidate(FALSE);
                 m_owner.RepaintSample();
             }
@@ -227,17 +197,11 @@ void CLabelAngleTextPage::CreateControls()
     m_textSwatch.SetMinimumTrackSize(40, 18);
     m_backgroundSwatch.SetMinimumTrackSize(40, 18);
     m_textSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (IsColor(m_owner.values))
-            dc.FillSolidRect(&client, m_owner.values.type.textColor);
-        else
-            DrawCrossedSwatch(dc, client);
+        PaintLabelColourSwatch(dc, client, IsColor(m_owner.values), m_owner.values.type.textColor);
     };
     m_backgroundSwatch.paint = [this](CDC& dc, const CRect& client) {
         const AngleValues& v = m_owner.values;
-        if (v.type.transparent != 0)
-            DrawCrossedSwatch(dc, client);
-        else
-            dc.FillSolidRect(&client, IsColor(v) ? v.type.backgroundColor : RGB(0, 0, 0));
+        PaintLabelFillSwatch(dc, client, v.type.transparent != 0, IsColor(v), v.type.backgroundColor);
     };
 }
 
@@ -267,21 +231,11 @@ void CLabelAngleTextPage::RepaintSwatches()
 void CLabelAngleTextPage::ChooseBackground()
 {
     AngleValues& v = m_owner.values;
-    const CPoint at = m_backgroundButton.GetDropPoint();
-    CLegacyMenu& menu = TheLegacyMenu();
-    menu.currentColor = v.type.backgroundColor;
-    const int chosen = IsColor(v) ? menu.ShowFillColorMenu(at.x, at.y, this) : menu.ShowFillMenu(at.x, at.y, this);
-    if (chosen == -1)
+    const auto chosen = ChooseLabelFill(m_backgroundButton, IsColor(v), v.type.backgroundColor, this);
+    if (!chosen)
         return;
-    if (chosen == kLegacyMenuNoFill) {
-        v.type.transparent = 1;
-    } else if (chosen == kLegacyMenuFill) {
-        v.type.transparent = 0;
-        v.type.backgroundColor = RGB(0, 0, 0);
-    } else {
-        v.type.transparent = 0;
-        v.type.backgroundColor = static_cast<COLORREF>(chosen);
-    }
+    v.type.transparent = chosen->filled ? 0 : 1;
+    v.type.backgroundColor = chosen->colour;
     RepaintSwatches();
     m_owner.RepaintSample();
 }
@@ -301,9 +255,8 @@ BOOL CLabelAngleTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code != BN_CLICKED)
         return CPropertyPage::OnCommand(wParam, lParam);
     if (id == kTextColorButton) {
-        const int chosen = ChooseColour(m_textColorButton, v.type.textColor, this);
-        if (chosen != -1) {
-            v.type.textColor = static_cast<COLORREF>(chosen);
+        if (const auto chosen = ChooseLabelColour(m_textColorButton, v.type.textColor, this)) {
+            v.type.textColor = *chosen;
             RepaintSwatches();
             m_owner.RepaintSample();
         }

@@ -6,6 +6,7 @@
 #include "annotations/label_scheme_choice.h"
 #include "annotations/label_text_dlg.h"
 #include "annotations/legacy_menu.h"
+#include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font_dialog.h"
@@ -19,31 +20,9 @@ constexpr DWORD kCalloutPropertiesChild = WS_CHILD | WS_VISIBLE;
 constexpr UINT kCalloutPropertiesFontPicture = 13026;
 constexpr const char* kCalloutPropertiesCaption = "Callout Properties";
 
-CString CalloutPropertiesNumber(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
-
-CString CalloutPropertiesWindowText(const CWnd& control)
-{
-    CString text;
-    control.GetWindowText(text);
-    return text;
-}
-
 bool CalloutPropertiesIsColor(const CalloutValues& v)
 {
     return v.common.colorScheme == kLabelSchemeColor;
-}
-
-int CalloutPropertiesChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
-{
-    CLegacyMenu& menu = TheLegacyMenu();
-    menu.currentColor = current;
-    const CPoint at = button.GetDropPoint();
-    return menu.ShowColorMenu(at.x, at.y, owner);
 }
 
 }  // namespace
@@ -91,7 +70,7 @@ BOOL CLabelCalloutPage1::OnInitDialog()
     OSPTranslateComboBox(&m_scheme);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_level.SetWindowText(CalloutPropertiesNumber(v.common.watermarkLevel));
+    m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
     m_text.SetWindowText(LabelTextToEdit(v.text).c_str());
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     SchemeChanged();
@@ -129,23 +108,21 @@ BOOL CLabelCalloutPage1::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(CalloutPropertiesWindowText(m_level).GetString(), nullptr, 10));
+            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(LabelWindowText(m_level).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
     }
     if (id == kText && code == EN_CHANGE) {
         if (m_live) {
-            v.text = LabelTextToStored(CalloutPropertiesWindowText(m_text).GetString());
+            v.text = LabelTextToStored(LabelWindowText(m_text).GetString());
             m_owner.RepaintSample();
         }
         return TRUE;
     }
     if (id == kLevelButton && code == BN_CLICKED) {
-        const CPoint at = m_levelButton.GetDropPoint();
-        const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
-        if (chosen != -1)
-            m_level.SetWindowText(CalloutPropertiesNumber(chosen));
+        if (const auto chosen = ChooseLabelWatermarkLevel(m_levelButton, this))
+            m_level.SetWindowText(LabelNumberText(*chosen));
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
@@ -198,17 +175,11 @@ void CLabelCalloutPage2::CreateControls()
     m_penSwatch.SetMinimumTrackSize(40, 18);
     m_fillSwatch.SetMinimumTrackSize(40, 18);
     m_penSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (CalloutPropertiesIsColor(m_owner.values))
-            dc.FillSolidRect(&client, m_owner.values.common.color);
-        else
-            DrawCrossedSwatch(dc, client);
+        PaintLabelColourSwatch(dc, client, CalloutPropertiesIsColor(m_owner.values), m_owner.values.common.color);
     };
     m_fillSwatch.paint = [this](CDC& dc, const CRect& client) {
         const CalloutValues& v = m_owner.values;
-        if (v.type.noFill != 0)
-            DrawCrossedSwatch(dc, client);
-        else
-            dc.FillSolidRect(&client, CalloutPropertiesIsColor(v) ? v.type.fillColor : RGB(0, 0, 0));
+        PaintLabelFillSwatch(dc, client, v.type.noFill != 0, CalloutPropertiesIsColor(v), v.type.fillColor);
     };
 }
 
@@ -223,7 +194,7 @@ BOOL CLabelCalloutPage2::OnInitDialog()
         m_frames[i].SetBitmap(kCalloutFramePictures[i], 0x00C0C0C0);
     m_penSizeSpin.SetBuddy(&m_penSize);
     m_penSizeSpin.SetRange32(0, 32767);
-    m_penSize.SetWindowText(CalloutPropertiesNumber(static_cast<long>(m_owner.values.common.penSize)));
+    m_penSize.SetWindowText(LabelNumberText(static_cast<long>(m_owner.values.common.penSize)));
     MarkFrame(m_owner.values.type.frameStyle);
     RepaintSwatches();
     m_live = true;
@@ -250,21 +221,11 @@ void CLabelCalloutPage2::RepaintSwatches()
 void CLabelCalloutPage2::ChooseFill()
 {
     CalloutValues& v = m_owner.values;
-    const CPoint at = m_fillButton.GetDropPoint();
-    CLegacyMenu& menu = TheLegacyMenu();
-    menu.currentColor = v.type.fillColor;
-    const int chosen = CalloutPropertiesIsColor(v) ? menu.ShowFillColorMenu(at.x, at.y, this) : menu.ShowFillMenu(at.x, at.y, this);
-    if (chosen == -1)
+    const auto chosen = ChooseLabelFill(m_fillButton, CalloutPropertiesIsColor(v), v.type.fillColor, this);
+    if (!chosen)
         return;
-    if (chosen == kLegacyMenuNoFill) {
-        v.type.noFill = 1;
-    } else if (chosen == kLegacyMenuFill) {
-        v.type.noFill = 0;
-        v.type.fillColor = RGB(0, 0, 0);
-    } else {
-        v.type.noFill = 0;
-        v.type.fillColor = static_cast<COLORREF>(chosen);
-    }
+    v.type.noFill = chosen->filled ? 0 : 1;
+    v.type.fillColor = chosen->colour;
     RepaintSwatches();
     m_owner.RepaintSample();
 }
@@ -276,7 +237,7 @@ BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT code = HIWORD(wParam);
     if (id == kPenSize && code == EN_CHANGE) {
         if (m_live) {
-            v.common.penSize = static_cast<uint32_t>(std::strtoul(CalloutPropertiesWindowText(m_penSize).GetString(), nullptr, 10));
+            v.common.penSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_penSize).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -284,16 +245,13 @@ BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code != BN_CLICKED)
         return CPropertyPage::OnCommand(wParam, lParam);
     if (id == kPenSizeButton) {
-        const CPoint at = m_penSizeButton.GetDropPoint();
-        const int chosen = TheLegacyMenu().ShowPenSizeMenu(at.x, at.y, this);
-        if (chosen >= 0)
-            m_penSize.SetWindowText(CalloutPropertiesNumber(chosen));
+        if (const auto chosen = ChooseLabelPenSize(m_penSizeButton, this))
+            m_penSize.SetWindowText(LabelNumberText(*chosen));
         return TRUE;
     }
     if (id == kPenColorButton) {
-        const int chosen = CalloutPropertiesChooseColour(m_penColorButton, v.common.color, this);
-        if (chosen != -1) {
-            v.common.color = static_cast<COLORREF>(chosen);
+        if (const auto chosen = ChooseLabelColour(m_penColorButton, v.common.color, this)) {
+            v.common.color = *chosen;
             RepaintSwatches();
             m_owner.RepaintSample();
         }
@@ -344,10 +302,7 @@ void CLabelCalloutPage3::CreateControls()
     m_textColorButton.SetMinimumTrackSize(150, 24);
     m_textSwatch.SetMinimumTrackSize(40, 18);
     m_textSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (CalloutPropertiesIsColor(m_owner.values))
-            dc.FillSolidRect(&client, m_owner.values.type.textColor);
-        else
-            DrawCrossedSwatch(dc, client);
+        PaintLabelColourSwatch(dc, client, CalloutPropertiesIsColor(m_owner.values), m_owner.values.type.textColor);
     };
 }
 
@@ -391,9 +346,8 @@ BOOL CLabelCalloutPage3::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code != BN_CLICKED)
         return CPropertyPage::OnCommand(wParam, lParam);
     if (id == kTextColorButton) {
-        const int chosen = CalloutPropertiesChooseColour(m_textColorButton, v.type.textColor, this);
-        if (chosen != -1) {
-            v.type.textColor = static_cast<COLORREF>(chosen);
+        if (const auto chosen = ChooseLabelColour(m_textColorButton, v.type.textColor, this)) {
+            v.type.textColor = *chosen;
             RepaintSwatches();
             m_owner.RepaintSample();
         }

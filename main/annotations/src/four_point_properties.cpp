@@ -4,6 +4,7 @@
 
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
+#include "label_property_menus.h"
 #include "annotations/legacy_menu.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
@@ -18,20 +19,6 @@ constexpr DWORD kFourPointPropertiesChild = WS_CHILD | WS_VISIBLE;
 constexpr const char* kFourPointPropertiesCaption = "Four Point Bisection Properties";
 // The watermark message of this page names the measurement dialog.
 constexpr const char* kFourPointPropertiesSchemeMessageCaption = "Measurement Properties";
-
-CString FourPointPropertiesNumber(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
-
-CString FourPointPropertiesWindowText(const CWnd& control)
-{
-    CString text;
-    control.GetWindowText(text);
-    return text;
-}
 
 }  // namespace
 
@@ -88,16 +75,10 @@ void CLabelFourPointPage::CreateControls()
     m_penSwatch.SetMinimumTrackSize(40, 18);
     m_perpendicularSwatch.SetMinimumTrackSize(40, 18);
     m_penSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (m_owner.values.common.colorScheme == kLabelSchemeColor)
-            dc.FillSolidRect(&client, m_owner.values.common.color);
-        else
-            DrawCrossedSwatch(dc, client);
+        PaintLabelColourSwatch(dc, client, m_owner.values.common.colorScheme == kLabelSchemeColor, m_owner.values.common.color);
     };
     m_perpendicularSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (m_owner.values.common.colorScheme == kLabelSchemeColor)
-            dc.FillSolidRect(&client, m_owner.values.type.perpendicularColor);
-        else
-            DrawCrossedSwatch(dc, client);
+        PaintLabelColourSwatch(dc, client, m_owner.values.common.colorScheme == kLabelSchemeColor, m_owner.values.type.perpendicularColor);
     };
 }
 
@@ -116,9 +97,9 @@ BOOL CLabelFourPointPage::OnInitDialog()
     m_dotSizeSpin.SetRange32(0, 32767);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_penSize.SetWindowText(FourPointPropertiesNumber(static_cast<long>(v.common.penSize)));
-    m_dotSize.SetWindowText(FourPointPropertiesNumber(static_cast<long>(v.type.dotSize)));
-    m_level.SetWindowText(FourPointPropertiesNumber(v.common.watermarkLevel));
+    m_penSize.SetWindowText(LabelNumberText(static_cast<long>(v.common.penSize)));
+    m_dotSize.SetWindowText(LabelNumberText(static_cast<long>(v.type.dotSize)));
+    m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     m_showPerpendicular.SetCheck(v.type.showPerpendicular != 0 ? BST_CHECKED : BST_UNCHECKED);
     SchemeChanged();
@@ -158,42 +139,34 @@ BOOL CLabelFourPointPage::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code == EN_CHANGE && (id == kPenSize || id == kDotSize || id == kLevel)) {
         if (m_live) {
             if (id == kPenSize)
-                v.common.penSize = static_cast<uint32_t>(std::strtoul(FourPointPropertiesWindowText(m_penSize).GetString(), nullptr, 10));
+                v.common.penSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_penSize).GetString(), nullptr, 10));
             else if (id == kDotSize)
-                v.type.dotSize = static_cast<uint32_t>(std::strtoul(FourPointPropertiesWindowText(m_dotSize).GetString(), nullptr, 10));
+                v.type.dotSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_dotSize).GetString(), nullptr, 10));
             else
                 v.common.watermarkLevel =
-                    static_cast<int32_t>(std::strtol(FourPointPropertiesWindowText(m_level).GetString(), nullptr, 10));
+                    static_cast<int32_t>(std::strtol(LabelWindowText(m_level).GetString(), nullptr, 10));
             m_owner.RepaintSample();
         }
         return TRUE;
     }
     if (code != BN_CLICKED)
         return CPropertyPage::OnCommand(wParam, lParam);
-    CLegacyMenu& menu = TheLegacyMenu();
     if (id == kPenSizeButton || id == kDotSizeButton) {
         COCTRLPDropDownButton& button = id == kPenSizeButton ? m_penSizeButton : m_dotSizeButton;
-        const CPoint at = button.GetDropPoint();
-        const int chosen = menu.ShowPenSizeMenu(at.x, at.y, this);
-        if (chosen >= 0)
-            (id == kPenSizeButton ? m_penSize : m_dotSize).SetWindowText(FourPointPropertiesNumber(chosen));
+        if (const auto chosen = ChooseLabelPenSize(button, this))
+            (id == kPenSizeButton ? m_penSize : m_dotSize).SetWindowText(LabelNumberText(*chosen));
         return TRUE;
     }
     if (id == kLevelButton) {
-        const CPoint at = m_levelButton.GetDropPoint();
-        const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
-        if (chosen != -1)
-            m_level.SetWindowText(FourPointPropertiesNumber(chosen));
+        if (const auto chosen = ChooseLabelWatermarkLevel(m_levelButton, this))
+            m_level.SetWindowText(LabelNumberText(*chosen));
         return TRUE;
     }
     if (id == kPenColorButton || id == kPerpendicularColorButton) {
         const bool pen = id == kPenColorButton;
         COCTRLPDropDownButton& button = pen ? m_penColorButton : m_perpendicularColorButton;
-        menu.currentColor = pen ? v.common.color : v.type.perpendicularColor;
-        const CPoint at = button.GetDropPoint();
-        const int chosen = menu.ShowColorMenu(at.x, at.y, this);
-        if (chosen != -1) {
-            (pen ? v.common.color : v.type.perpendicularColor) = static_cast<COLORREF>(chosen);
+        if (const auto chosen = ChooseLabelColour(button, pen ? v.common.color : v.type.perpendicularColor, this)) {
+            (pen ? v.common.color : v.type.perpendicularColor) = *chosen;
             (pen ? m_penSwatch : m_perpendicularSwatch).Invalidate(FALSE);
             m_owner.RepaintSample();
         }

@@ -6,6 +6,7 @@
 
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
+#include "label_property_menus.h"
 #include "annotations/legacy_menu.h"
 #include "imaging/dib_conversions.h"
 #include "imaging/image.h"
@@ -26,13 +27,6 @@ namespace {
 const CRect kGraphicPropertiesAny(0, 0, 10, 10);
 constexpr DWORD kGraphicPropertiesChild = WS_CHILD | WS_VISIBLE;
 constexpr const char* kGraphicPropertiesCaption = "Graphic Properties";
-
-CString GraphicPropertiesNumber(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
 
 CString Percent(double fraction)
 {
@@ -163,7 +157,7 @@ BOOL CLabelGraphicDlg::OnInitDialog()
     m_heightPixelsSpin.SetRange32(1, 10000);
     m_widthPercentSpin.SetRange32(0, 100000);
     m_heightPercentSpin.SetRange32(0, 100000);
-    m_level.SetWindowText(GraphicPropertiesNumber(values.watermarkLevel));
+    m_level.SetWindowText(LabelNumberText(values.watermarkLevel));
     m_scheme.SetCurSel(values.scheme == kLabelSchemeColor ? kComboColor
                        : values.scheme == kLabelSchemeXor ? kComboXor
                                                           : kComboWatermark);
@@ -227,8 +221,8 @@ void CLabelGraphicDlg::SetPercent(CEdit& edit, double fraction)
 
 void CLabelGraphicDlg::SetSizeFields()
 {
-    SetField(m_widthPixels, GraphicPropertiesNumber(static_cast<long>(values.width)));
-    SetField(m_heightPixels, GraphicPropertiesNumber(static_cast<long>(values.height)));
+    SetField(m_widthPixels, LabelNumberText(static_cast<long>(values.width)));
+    SetField(m_heightPixels, LabelNumberText(static_cast<long>(values.height)));
     if (m_picture == nullptr || m_picture->GetWidth() == 0 || m_picture->GetHeight() == 0) {
         SetPercent(m_widthPercent, 1.0);
         SetPercent(m_heightPercent, 1.0);
@@ -259,11 +253,11 @@ void CLabelGraphicDlg::SyncSizeFields(Field changed)
             if (changed == Field::WidthPixels) {
                 rh = rw;
                 values.height = GraphicPropertiesTruncated(h * rw);
-                SetField(m_heightPixels, GraphicPropertiesNumber(static_cast<long>(values.height)));
+                SetField(m_heightPixels, LabelNumberText(static_cast<long>(values.height)));
             } else {
                 rw = rh;
                 values.width = GraphicPropertiesTruncated(w * rh);
-                SetField(m_widthPixels, GraphicPropertiesNumber(static_cast<long>(values.width)));
+                SetField(m_widthPixels, LabelNumberText(static_cast<long>(values.width)));
             }
         }
         SetPercent(m_widthPercent, rw);
@@ -285,8 +279,8 @@ void CLabelGraphicDlg::SyncSizeFields(Field changed)
     }
     values.width = GraphicPropertiesTruncated(m_picture->GetWidth() * rw);
     values.height = GraphicPropertiesTruncated(m_picture->GetHeight() * rh);
-    SetField(m_widthPixels, GraphicPropertiesNumber(static_cast<long>(values.width)));
-    SetField(m_heightPixels, GraphicPropertiesNumber(static_cast<long>(values.height)));
+    SetField(m_widthPixels, LabelNumberText(static_cast<long>(values.width)));
+    SetField(m_heightPixels, LabelNumberText(static_cast<long>(values.height)));
 }
 
 void CLabelGraphicDlg::NewPicture(COIPImage* picture)
@@ -440,11 +434,9 @@ BOOL CLabelGraphicDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code == BN_CLICKED) {
         switch (id) {
         case kLevelButton: {
-            const CPoint at = m_levelButton.GetDropPoint();
-            const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
-            if (chosen != -1) {
-                values.watermarkLevel = chosen;
-                m_level.SetWindowText(GraphicPropertiesNumber(chosen));
+            if (const auto chosen = ChooseLabelWatermarkLevel(m_levelButton, this)) {
+                values.watermarkLevel = *chosen;
+                m_level.SetWindowText(LabelNumberText(*chosen));
             }
             return TRUE;
         }

@@ -4,6 +4,7 @@
 
 #include "annotations/label_record.h"
 #include "annotations/label_scheme_choice.h"
+#include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/gdi_bitmap.h"
@@ -18,13 +19,6 @@ namespace {
 const CRect kLabelStyleDlgAny(0, 0, 10, 10);
 constexpr DWORD kLabelStyleDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr COLORREF kGrey = 0x00C0C0C0;
-
-CString NumberText(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
 
 CString TextOf(const CWnd& control)
 {
@@ -229,12 +223,12 @@ BOOL CLabelStyleDlg::OnInitDialog()
         m_widthLabel.SetWindowText(OSPTranslate("Arrow Width:"));
         m_widthSpin.SetBuddy(&m_width);
         m_widthSpin.SetRange32(1, 1000);
-        m_width.SetWindowText(NumberText(static_cast<long>(values.arrowWidth)));
+        m_width.SetWindowText(LabelNumberText(static_cast<long>(values.arrowWidth)));
     }
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_penSize.SetWindowText(NumberText(static_cast<long>(values.penSize)));
-    m_level.SetWindowText(NumberText(values.watermarkLevel));
+    m_penSize.SetWindowText(LabelNumberText(static_cast<long>(values.penSize)));
+    m_level.SetWindowText(LabelNumberText(values.watermarkLevel));
     m_freeze.SetCheck((values.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
     m_scheme.SetCurSel(values.normal ? kComboColor : values.inverting ? kComboXor : kComboWatermark);
     SchemeChanged();
@@ -288,42 +282,21 @@ void CLabelStyleDlg::PaintSample(CDC& dc, const CRect& client)
 
 void CLabelStyleDlg::PaintPenSwatch(CDC& dc, const CRect& client) const
 {
-    if (values.normal)
-        dc.FillSolidRect(&client, values.penColor);
-    else
-        DrawCrossedSwatch(dc, client);
+    PaintLabelColourSwatch(dc, client, values.normal, values.penColor);
 }
 
 void CLabelStyleDlg::PaintFillSwatch(CDC& dc, const CRect& client) const
 {
-    if (!values.filled)
-        DrawCrossedSwatch(dc, client);
-    else
-        dc.FillSolidRect(&client, values.normal ? values.fillColor : RGB(0, 0, 0));
+    PaintLabelFillSwatch(dc, client, !values.filled, values.normal, values.fillColor);
 }
 
 void CLabelStyleDlg::ChooseFill()
 {
-    const CPoint at = m_fillColorButton.GetDropPoint();
-    CLegacyMenu& menu = TheLegacyMenu();
-    int chosen = -1;
-    if (values.normal) {
-        menu.currentColor = values.fillColor;
-        chosen = menu.ShowFillColorMenu(at.x, at.y, this);
-    } else {
-        chosen = menu.ShowFillMenu(at.x, at.y, this);
-    }
-    if (chosen == -1)
+    const auto chosen = ChooseLabelFill(m_fillColorButton, values.normal, values.fillColor, this);
+    if (!chosen)
         return;
-    if (chosen == kLegacyMenuNoFill) {
-        values.filled = FALSE;
-    } else if (chosen == kLegacyMenuFill) {
-        values.filled = TRUE;
-        values.fillColor = RGB(0, 0, 0);
-    } else {
-        values.filled = TRUE;
-        values.fillColor = static_cast<COLORREF>(chosen);
-    }
+    values.filled = chosen->filled ? TRUE : FALSE;
+    values.fillColor = chosen->colour;
     RedrawStyle();
 }
 
@@ -331,7 +304,6 @@ BOOL CLabelStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
-    CLegacyMenu& menu = TheLegacyMenu();
     if (id == kScheme && code == CBN_SELCHANGE) {
         SchemeChanged();
         return TRUE;
@@ -359,25 +331,18 @@ BOOL CLabelStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (code == BN_CLICKED) {
         if (id == kPenSizeButton) {
-            const CPoint at = m_penSizeButton.GetDropPoint();
-            const int chosen = menu.ShowPenSizeMenu(at.x, at.y, this);
-            if (chosen >= 0)
-                m_penSize.SetWindowText(NumberText(chosen));  // EN_CHANGE takes it
+            if (const auto chosen = ChooseLabelPenSize(m_penSizeButton, this))
+                m_penSize.SetWindowText(LabelNumberText(*chosen));  // EN_CHANGE takes it
             return TRUE;
         }
         if (id == kLevelButton) {
-            const CPoint at = m_levelButton.GetDropPoint();
-            const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
-            if (chosen != -1)
-                m_level.SetWindowText(NumberText(chosen));
+            if (const auto chosen = ChooseLabelWatermarkLevel(m_levelButton, this))
+                m_level.SetWindowText(LabelNumberText(*chosen));
             return TRUE;
         }
         if (id == kPenColorButton) {
-            const CPoint at = m_penColorButton.GetDropPoint();
-            menu.currentColor = values.penColor;
-            const int chosen = menu.ShowColorMenu(at.x, at.y, this);
-            if (chosen != -1) {
-                values.penColor = static_cast<COLORREF>(chosen);
+            if (const auto chosen = ChooseLabelColour(m_penColorButton, values.penColor, this)) {
+                values.penColor = *chosen;
                 RedrawStyle();
             }
             return TRUE;

@@ -4,6 +4,7 @@
 
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
+#include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/font_dialog.h"
@@ -16,13 +17,6 @@ namespace {
 const CRect kLabelTextDlgAny(0, 0, 10, 10);
 constexpr DWORD kLabelTextDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr const char* kLabelTextDlgCaption = "Text Properties";
-
-CString LabelTextDlgNumberText(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
 
 }  // namespace
 
@@ -136,7 +130,7 @@ BOOL CLabelTextDlg::OnInitDialog()
     m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_level.SetWindowText(LabelTextDlgNumberText(values.watermarkLevel));
+    m_level.SetWindowText(LabelNumberText(values.watermarkLevel));
     m_text.SetWindowText(LabelTextToEdit(values.text).c_str());
     m_scheme.SetCurSel(values.scheme == kLabelSchemeColor ? kComboColor
                        : values.scheme == kLabelSchemeXor ? kComboXor
@@ -210,38 +204,21 @@ void CLabelTextDlg::PaintSample(CDC& dc, const CRect& client)
 
 void CLabelTextDlg::PaintTextSwatch(CDC& dc, const CRect& client) const
 {
-    if (values.scheme == kLabelSchemeColor)
-        dc.FillSolidRect(&client, values.textColor);
-    else
-        DrawCrossedSwatch(dc, client);
+    PaintLabelColourSwatch(dc, client, values.scheme == kLabelSchemeColor, values.textColor);
 }
 
 void CLabelTextDlg::PaintBackgroundSwatch(CDC& dc, const CRect& client) const
 {
-    if (values.transparent)
-        DrawCrossedSwatch(dc, client);
-    else
-        dc.FillSolidRect(&client, values.scheme == kLabelSchemeColor ? values.background : RGB(0, 0, 0));
+    PaintLabelFillSwatch(dc, client, values.transparent, values.scheme == kLabelSchemeColor, values.background);
 }
 
 void CLabelTextDlg::ChooseBackground()
 {
-    const CPoint at = m_backgroundButton.GetDropPoint();
-    CLegacyMenu& menu = TheLegacyMenu();
-    menu.currentColor = values.background;
-    const int chosen = values.scheme == kLabelSchemeColor ? menu.ShowFillColorMenu(at.x, at.y, this)
-                                                          : menu.ShowFillMenu(at.x, at.y, this);
-    if (chosen == -1)
+    const auto chosen = ChooseLabelFill(m_backgroundButton, values.scheme == kLabelSchemeColor, values.background, this);
+    if (!chosen)
         return;
-    if (chosen == kLegacyMenuNoFill) {
-        values.transparent = TRUE;
-    } else if (chosen == kLegacyMenuFill) {
-        values.transparent = FALSE;
-        values.background = RGB(0, 0, 0);
-    } else {
-        values.transparent = FALSE;
-        values.background = static_cast<COLORREF>(chosen);
-    }
+    values.transparent = chosen->filled ? FALSE : TRUE;
+    values.background = chosen->colour;
     Redraw();
 }
 
@@ -281,22 +258,16 @@ BOOL CLabelTextDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (code == BN_CLICKED) {
-        CLegacyMenu& menu = TheLegacyMenu();
         if (id == kLevelButton) {
-            const CPoint at = m_levelButton.GetDropPoint();
-            const int chosen = menu.ShowWatermarkMenu(at.x, at.y, this);
-            if (chosen != -1) {
-                values.watermarkLevel = chosen;
-                m_level.SetWindowText(LabelTextDlgNumberText(chosen));
+            if (const auto chosen = ChooseLabelWatermarkLevel(m_levelButton, this)) {
+                values.watermarkLevel = *chosen;
+                m_level.SetWindowText(LabelNumberText(*chosen));
             }
             return TRUE;
         }
         if (id == kTextColorButton) {
-            const CPoint at = m_textColorButton.GetDropPoint();
-            menu.currentColor = values.textColor;
-            const int chosen = menu.ShowColorMenu(at.x, at.y, this);
-            if (chosen != -1) {
-                values.textColor = static_cast<COLORREF>(chosen);
+            if (const auto chosen = ChooseLabelColour(m_textColorButton, values.textColor, this)) {
+                values.textColor = *chosen;
                 Redraw();
             }
             return TRUE;

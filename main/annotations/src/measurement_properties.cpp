@@ -7,6 +7,7 @@
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
 #include "annotations/legacy_menu.h"
+#include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font_dialog.h"
@@ -24,30 +25,6 @@ constexpr UINT kMeasurementPropertiesFontPicture = 13026;
 // Position values of the position combo's items, in list order.
 constexpr uint32_t kPositionOfItem[4] = {kMeasurePositionBeginning, kMeasurePositionCenterLine,
                                          kMeasurePositionCenterOfObject, kMeasurePositionEnd};
-
-CString MeasurementPropertiesNumber(long value)
-{
-    CString text;
-    text.Format("%ld", value);
-    return text;
-}
-
-void PaintColourSwatch(CDC& dc, const CRect& client, bool coloured, COLORREF colour)
-{
-    if (coloured)
-        dc.FillSolidRect(&client, colour);
-    else
-        DrawCrossedSwatch(dc, client);
-}
-
-// Shows the colour menu at the button; the chosen colour, or -1.
-int MeasurementPropertiesChooseColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
-{
-    CLegacyMenu& menu = TheLegacyMenu();
-    menu.currentColor = current;
-    const CPoint at = button.GetDropPoint();
-    return menu.ShowColorMenu(at.x, at.y, owner);
-}
 
 bool MeasurementPropertiesIsColor(const MeasurementValues& v)
 {
@@ -118,7 +95,7 @@ BOOL CLabelMeasurementPage1::OnInitDialog()
     OSPTranslateComboBox(&m_unit);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
-    m_level.SetWindowText(MeasurementPropertiesNumber(v.common.watermarkLevel));
+    m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     m_unit.SetCurSel(static_cast<int>(std::min<uint32_t>(v.type.unit, 2)));
     CString text;
@@ -182,11 +159,9 @@ BOOL CLabelMeasurementPage1::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == kLevelButton && code == BN_CLICKED) {
-        const CPoint at = m_levelButton.GetDropPoint();
-        const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, this);
-        if (chosen != -1) {
-            v.common.watermarkLevel = chosen;
-            m_level.SetWindowText(MeasurementPropertiesNumber(chosen));
+        if (const auto chosen = ChooseLabelWatermarkLevel(m_levelButton, this)) {
+            v.common.watermarkLevel = *chosen;
+            m_level.SetWindowText(LabelNumberText(*chosen));
         }
         return TRUE;
     }
@@ -259,13 +234,10 @@ void CLabelMeasurementTextPage::CreateControls()
     m_textSwatch.SetMinimumTrackSize(40, 18);
     m_backgroundSwatch.SetMinimumTrackSize(40, 18);
     m_textSwatch.paint = [this](CDC& dc, const CRect& client) {
-        PaintColourSwatch(dc, client, MeasurementPropertiesIsColor(m_owner.values), TextColor());
+        PaintLabelColourSwatch(dc, client, MeasurementPropertiesIsColor(m_owner.values), TextColor());
     };
     m_backgroundSwatch.paint = [this](CDC& dc, const CRect& client) {
-        if (NoBox() != 0)
-            DrawCrossedSwatch(dc, client);
-        else
-            dc.FillSolidRect(&client, MeasurementPropertiesIsColor(m_owner.values) ? BoxColor() : RGB(0, 0, 0));
+        PaintLabelFillSwatch(dc, client, NoBox() != 0, MeasurementPropertiesIsColor(m_owner.values), BoxColor());
     };
 }
 
@@ -299,22 +271,12 @@ void CLabelMeasurementTextPage::RepaintSwatches()
 
 void CLabelMeasurementTextPage::ChooseBackground()
 {
-    const CPoint at = m_backgroundButton.GetDropPoint();
-    CLegacyMenu& menu = TheLegacyMenu();
-    menu.currentColor = BoxColor();
-    const int chosen = MeasurementPropertiesIsColor(m_owner.values) ? menu.ShowFillColorMenu(at.x, at.y, this)
-                                               : menu.ShowFillMenu(at.x, at.y, this);
-    if (chosen == -1)
+    const auto chosen =
+        ChooseLabelFill(m_backgroundButton, MeasurementPropertiesIsColor(m_owner.values), BoxColor(), this);
+    if (!chosen)
         return;
-    if (chosen == kLegacyMenuNoFill) {
-        NoBox() = 1;
-    } else if (chosen == kLegacyMenuFill) {
-        NoBox() = 0;
-        BoxColor() = RGB(0, 0, 0);
-    } else {
-        NoBox() = 0;
-        BoxColor() = static_cast<COLORREF>(chosen);
-    }
+    NoBox() = chosen->filled ? 0 : 1;
+    BoxColor() = chosen->colour;
     RepaintSwatches();
     m_owner.RepaintSample();
 }
@@ -338,9 +300,8 @@ BOOL CLabelMeasurementTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == kTextColorButton) {
-        const int chosen = MeasurementPropertiesChooseColour(m_textColorButton, TextColor(), this);
-        if (chosen != -1) {
-            TextColor() = static_cast<COLORREF>(chosen);
+        if (const auto chosen = ChooseLabelColour(m_textColorButton, TextColor(), this)) {
+            TextColor() = *chosen;
             RepaintSwatches();
             m_owner.RepaintSample();
         }
@@ -402,12 +363,12 @@ void CLabelMeasurementPage4::CreateControls()
                     static_cast<CWnd*>(&m_dash1Button), static_cast<CWnd*>(&m_dash2Button)})
         b->SetMinimumTrackSize(150, 24);
     const MeasurementValues& v = m_owner.values;
-    m_dotSwatch.paint = [&v](CDC& dc, const CRect& c) { PaintColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.common.color); };
+    m_dotSwatch.paint = [&v](CDC& dc, const CRect& c) { PaintLabelColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.common.color); };
     m_dash1Swatch.paint = [&v](CDC& dc, const CRect& c) {
-        PaintColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.type.lineColor1);
+        PaintLabelColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.type.lineColor1);
     };
     m_dash2Swatch.paint = [&v](CDC& dc, const CRect& c) {
-        PaintColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.type.lineColor2);
+        PaintLabelColourSwatch(dc, c, MeasurementPropertiesIsColor(v), v.type.lineColor2);
     };
 }
 
@@ -455,11 +416,9 @@ BOOL CLabelMeasurementPage4::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code != BN_CLICKED)
         return CPropertyPage::OnCommand(wParam, lParam);
     if (id == kDotSizeButton) {
-        const CPoint at = m_dotSizeButton.GetDropPoint();
-        const int chosen = TheLegacyMenu().ShowPenSizeMenu(at.x, at.y, this);
-        if (chosen >= 0) {
-            v.common.penSize = static_cast<uint32_t>(chosen);
-            m_dotSize.SetWindowText(MeasurementPropertiesNumber(chosen));
+        if (const auto chosen = ChooseLabelPenSize(m_dotSizeButton, this)) {
+            v.common.penSize = static_cast<uint32_t>(*chosen);
+            m_dotSize.SetWindowText(LabelNumberText(*chosen));
         }
         return TRUE;
     }
@@ -473,9 +432,8 @@ BOOL CLabelMeasurementPage4::OnCommand(WPARAM wParam, LPARAM lParam)
                             Target{kDash2Button, &m_dash2Button, &v.type.lineColor2}}) {
         if (id != t.id)
             continue;
-        const int chosen = MeasurementPropertiesChooseColour(*t.button, *t.colour, this);
-        if (chosen != -1) {
-            *t.colour = static_cast<COLORREF>(chosen);
+        if (const auto chosen = ChooseLabelColour(*t.button, *t.colour, this)) {
+            *t.colour = *chosen;
             RepaintSwatches();
             m_owner.RepaintSample();
         }

@@ -1,0 +1,80 @@
+#include "label_property_menus.h"
+
+#include "annotations/label_style_dlg.h"
+#include "annotations/legacy_menu.h"
+#include "platform/ui/dc.h"
+
+std::optional<LabelFillChoice> ChooseLabelFill(COCTRLPDropDownButton& button, bool colourScheme, COLORREF current,
+                                               CWnd* owner)
+{
+    const CPoint at = button.GetDropPoint();
+    CLegacyMenu& menu = TheLegacyMenu();
+    menu.currentColor = current;
+    const int chosen = colourScheme ? menu.ShowFillColorMenu(at.x, at.y, owner) : menu.ShowFillMenu(at.x, at.y, owner);
+    if (chosen == -1)
+        return std::nullopt;
+    if (chosen == kLegacyMenuNoFill)
+        return LabelFillChoice{false, current};
+    if (chosen == kLegacyMenuFill)
+        return LabelFillChoice{true, RGB(0, 0, 0)};
+    return LabelFillChoice{true, static_cast<COLORREF>(chosen)};
+}
+
+std::optional<COLORREF> ChooseLabelColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner)
+{
+    CLegacyMenu& menu = TheLegacyMenu();
+    menu.currentColor = current;
+    const CPoint at = button.GetDropPoint();
+    const int chosen = menu.ShowColorMenu(at.x, at.y, owner);
+    if (chosen == -1)
+        return std::nullopt;
+    return static_cast<COLORREF>(chosen);
+}
+
+std::optional<int> ChooseLabelPenSize(COCTRLPDropDownButton& button, CWnd* owner)
+{
+    const CPoint at = button.GetDropPoint();
+    const int chosen = TheLegacyMenu().ShowPenSizeMenu(at.x, at.y, owner);
+    if (chosen < 0)
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<int> ChooseLabelWatermarkLevel(COCTRLPDropDownButton& button, CWnd* owner)
+{
+    const CPoint at = button.GetDropPoint();
+    const int chosen = TheLegacyMenu().ShowWatermarkMenu(at.x, at.y, owner);
+    if (chosen == -1)
+        return std::nullopt;
+    return chosen;
+}
+
+CString LabelNumberText(long value)
+{
+    CString text;
+    text.Format("%ld", value);
+    return text;
+}
+
+CString LabelWindowText(const CWnd& control)
+{
+    CString text;
+    control.GetWindowText(text);
+    return text;
+}
+
+void PaintLabelColourSwatch(CDC& dc, const CRect& client, bool coloured, COLORREF colour)
+{
+    if (coloured)
+        dc.FillSolidRect(&client, colour);
+    else
+        DrawCrossedSwatch(dc, client);
+}
+
+void PaintLabelFillSwatch(CDC& dc, const CRect& client, bool noFill, bool coloured, COLORREF colour)
+{
+    if (noFill)
+        DrawCrossedSwatch(dc, client);
+    else
+        dc.FillSolidRect(&client, coloured ? colour : RGB(0, 0, 0));
+}

@@ -1,0 +1,39 @@
+// What the label property pages and dialogs share around their style
+// buttons: the style menus dropped below a button, each answering the
+// chosen value or nothing when closed without a choice; the number texts
+// of their edits; and the colour swatch beside a colour button.
+#pragma once
+
+#include <optional>
+
+#include "controls/drop_down_button.h"
+#include "platform/afx.h"
+
+class CDC;
+class CRect;
+class CWnd;
+
+// A fill chosen from the fill menu.
+struct LabelFillChoice {
+    bool filled = false;
+    COLORREF colour = 0;  // black for "Fill" outside the colour scheme
+};
+
+// The fill menu (with the colours under the colour scheme); its "Custom ..."
+// starts from `current`.
+std::optional<LabelFillChoice> ChooseLabelFill(COCTRLPDropDownButton& button, bool colourScheme, COLORREF current,
+                                               CWnd* owner);
+// The colour menu; its "Custom ..." starts from `current`.
+std::optional<COLORREF> ChooseLabelColour(COCTRLPDropDownButton& button, COLORREF current, CWnd* owner);
+std::optional<int> ChooseLabelPenSize(COCTRLPDropDownButton& button, CWnd* owner);
+// Levels run below zero too.
+std::optional<int> ChooseLabelWatermarkLevel(COCTRLPDropDownButton& button, CWnd* owner);
+
+CString LabelNumberText(long value);
+CString LabelWindowText(const CWnd& control);
+
+// The colour, or the crossed swatch where the scheme shows no colour.
+void PaintLabelColourSwatch(CDC& dc, const CRect& client, bool coloured, COLORREF colour);
+// The crossed swatch without fill, else the fill's colour (black where the
+// scheme shows no colour).
+void PaintLabelFillSwatch(CDC& dc, const CRect& client, bool noFill, bool coloured, COLORREF colour);
