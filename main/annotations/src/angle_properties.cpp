@@ -9,7 +9,6 @@
 #include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/font_dialog.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -77,10 +76,7 @@ BOOL CLabelAngleGeneralPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     OSPTranslateWindow(this);
     const AngleValues& v = m_owner.values;
-    m_scheme.ResetContent();
-    for (const char* item : {"Color", "Watermark", "Xor"})
-        m_scheme.AddString(item);
-    OSPTranslateComboBox(&m_scheme);
+    FillLabelSchemeBox(m_scheme);
     m_penSizeSpin.SetBuddy(&m_penSize);
     m_penSizeSpin.SetRange32(0, 32767);
     m_levelSpin.SetBuddy(&m_level);
@@ -96,13 +92,7 @@ BOOL CLabelAngleGeneralPage::OnInitDialog()
 void CLabelAngleGeneralPage::SchemeChanged()
 {
     AngleValues& v = m_owner.values;
-    const int selection = m_scheme.GetCurSel();
-    if (selection == kComboWatermark && !v.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kSchemeMessageCaption);
-        m_scheme.SetCurSel(kComboColor);
-        SchemeChanged();
-        return;
-    }
+    const int selection = TakeLabelSchemeRow(m_scheme, v.watermarksAllowed, kSchemeMessageCaption);
     v.common.colorScheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);
@@ -267,12 +257,8 @@ BOOL CLabelAngleTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == kFont) {
-        CFontDialog dialog(&v.type.font, CF_SCREENFONTS | CF_EFFECTS, this);
-        if (dialog.DoModal() == IDOK) {
-            v.type.font = dialog.GetLogFont();
-            v.type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+        if (ChooseLabelFont(v.type.font, this))
             m_owner.RepaintSample();
-        }
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);

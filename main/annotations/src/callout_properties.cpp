@@ -9,7 +9,6 @@
 #include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/font_dialog.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
 
@@ -64,10 +63,7 @@ BOOL CLabelCalloutPage1::OnInitDialog()
     CPropertyPage::OnInitDialog();
     OSPTranslateWindow(this);
     const CalloutValues& v = m_owner.values;
-    m_scheme.ResetContent();
-    for (const char* item : {"Color", "Watermark", "Xor"})
-        m_scheme.AddString(item);
-    OSPTranslateComboBox(&m_scheme);
+    FillLabelSchemeBox(m_scheme);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
     m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
@@ -81,13 +77,7 @@ BOOL CLabelCalloutPage1::OnInitDialog()
 void CLabelCalloutPage1::SchemeChanged()
 {
     CalloutValues& v = m_owner.values;
-    const int selection = m_scheme.GetCurSel();
-    if (selection == kComboWatermark && !v.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kCalloutPropertiesCaption);
-        m_scheme.SetCurSel(kComboColor);
-        SchemeChanged();
-        return;
-    }
+    const int selection = TakeLabelSchemeRow(m_scheme, v.watermarksAllowed, kCalloutPropertiesCaption);
     v.common.colorScheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);
@@ -354,12 +344,8 @@ BOOL CLabelCalloutPage3::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == kFont) {
-        CFontDialog dialog(&v.type.font, CF_SCREENFONTS | CF_EFFECTS, this);
-        if (dialog.DoModal() == IDOK) {
-            v.type.font = dialog.GetLogFont();
-            v.type.font.lfFaceName[LF_FACESIZE - 1] = '\0';
+        if (ChooseLabelFont(v.type.font, this))
             m_owner.RepaintSample();
-        }
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);

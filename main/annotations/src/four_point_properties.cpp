@@ -87,10 +87,7 @@ BOOL CLabelFourPointPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     OSPTranslateWindow(this);
     const FourPointValues& v = m_owner.values;
-    m_scheme.ResetContent();
-    for (const char* item : {"Color", "Watermark", "Xor"})
-        m_scheme.AddString(item);
-    OSPTranslateComboBox(&m_scheme);
+    FillLabelSchemeBox(m_scheme);
     m_penSizeSpin.SetBuddy(&m_penSize);
     m_penSizeSpin.SetRange32(0, 32767);
     m_dotSizeSpin.SetBuddy(&m_dotSize);
@@ -110,13 +107,7 @@ BOOL CLabelFourPointPage::OnInitDialog()
 void CLabelFourPointPage::SchemeChanged()
 {
     FourPointValues& v = m_owner.values;
-    const int selection = m_scheme.GetCurSel();
-    if (selection == kComboWatermark && !v.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kFourPointPropertiesSchemeMessageCaption);
-        m_scheme.SetCurSel(kComboColor);
-        SchemeChanged();
-        return;
-    }
+    const int selection = TakeLabelSchemeRow(m_scheme, v.watermarksAllowed, kFourPointPropertiesSchemeMessageCaption);
     v.common.colorScheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);

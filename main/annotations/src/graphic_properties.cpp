@@ -145,10 +145,7 @@ BOOL CLabelGraphicDlg::OnInitDialog()
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
     SetWindowText(OSPTranslate(kGraphicPropertiesCaption));
-    m_scheme.ResetContent();
-    for (const char* item : {"Color", "Watermark", "Xor"})
-        m_scheme.AddString(item);
-    OSPTranslateComboBox(&m_scheme);
+    FillLabelSchemeBox(m_scheme);
     m_levelSpin.SetBuddy(&m_level);
     m_levelSpin.SetRange32(-100, 100);
     m_widthPixelsSpin.SetBuddy(&m_widthPixels);
@@ -176,13 +173,7 @@ BOOL CLabelGraphicDlg::OnInitDialog()
 
 void CLabelGraphicDlg::SchemeChanged()
 {
-    const int selection = m_scheme.GetCurSel();
-    if (selection == kComboWatermark && !values.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kGraphicPropertiesCaption);
-        m_scheme.SetCurSel(kComboColor);
-        SchemeChanged();
-        return;
-    }
+    const int selection = TakeLabelSchemeRow(m_scheme, values.watermarksAllowed, kGraphicPropertiesCaption);
     values.scheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);

@@ -1,8 +1,30 @@
 #include "label_property_menus.h"
 
+#include "annotations/label_scheme_choice.h"
 #include "annotations/label_style_dlg.h"
 #include "annotations/legacy_menu.h"
+#include "platform/ui/combo_box.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/font_dialog.h"
+#include "utility_ui/window_translation.h"
+
+void FillLabelSchemeBox(CComboBox& scheme)
+{
+    scheme.ResetContent();
+    for (const char* item : {"Color", "Watermark", "Xor"})
+        scheme.AddString(item);
+    OSPTranslateComboBox(&scheme);
+}
+
+int TakeLabelSchemeRow(CComboBox& scheme, BOOL watermarksAllowed, const char* caption)
+{
+    const int row = scheme.GetCurSel();
+    if (row != kComboWatermark || watermarksAllowed)
+        return row;
+    WarnWatermarksNotAvailable(caption);
+    scheme.SetCurSel(kComboColor);
+    return kComboColor;
+}
 
 std::optional<LabelFillChoice> ChooseLabelFill(COCTRLPDropDownButton& button, bool colourScheme, COLORREF current,
                                                CWnd* owner)
@@ -47,6 +69,16 @@ std::optional<int> ChooseLabelWatermarkLevel(COCTRLPDropDownButton& button, CWnd
     if (chosen == -1)
         return std::nullopt;
     return chosen;
+}
+
+bool ChooseLabelFont(LOGFONT& font, CWnd* owner)
+{
+    CFontDialog dialog(&font, CF_SCREENFONTS | CF_EFFECTS, owner);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    font = dialog.GetLogFont();
+    font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    return true;
 }
 
 CString LabelNumberText(long value)

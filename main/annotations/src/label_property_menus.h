@@ -1,7 +1,8 @@
 // What the label property pages and dialogs share around their style
-// buttons: the style menus dropped below a button, each answering the
-// chosen value or nothing when closed without a choice; the number texts
-// of their edits; and the colour swatch beside a colour button.
+// controls: the colour scheme box and its refusal of watermarks, the style
+// menus dropped below a button (each answering the chosen value, or nothing
+// when closed without a choice), the font dialog, the number texts of their
+// edits and the swatches beside their colour buttons.
 #pragma once
 
 #include <optional>
@@ -9,9 +10,17 @@
 #include "controls/drop_down_button.h"
 #include "platform/afx.h"
 
+class CComboBox;
 class CDC;
 class CRect;
 class CWnd;
+
+// Fills the scheme box with its three rows, translated.
+void FillLabelSchemeBox(CComboBox& scheme);
+// The row chosen in the scheme box; a watermark row where the image takes
+// no watermarks is refused with a message under `caption`, and the box
+// goes back to the colour row.
+int TakeLabelSchemeRow(CComboBox& scheme, BOOL watermarksAllowed, const char* caption);
 
 // A fill chosen from the fill menu.
 struct LabelFillChoice {
@@ -28,6 +37,10 @@ std::optional<COLORREF> ChooseLabelColour(COCTRLPDropDownButton& button, COLORRE
 std::optional<int> ChooseLabelPenSize(COCTRLPDropDownButton& button, CWnd* owner);
 // Levels run below zero too.
 std::optional<int> ChooseLabelWatermarkLevel(COCTRLPDropDownButton& button, CWnd* owner);
+
+// The font dialog over `font`; true, with the chosen font (its face name
+// closed), when confirmed.
+bool ChooseLabelFont(LOGFONT& font, CWnd* owner);
 
 CString LabelNumberText(long value);
 CString LabelWindowText(const CWnd& control);

@@ -213,10 +213,7 @@ BOOL CLabelStyleDlg::OnInitDialog()
         m_close.SetWindowText(OSPTranslate("Close Pencil Object"));
         m_close.SetCheck(values.closed ? BST_CHECKED : BST_UNCHECKED);
     }
-    m_scheme.ResetContent();
-    for (const char* item : {"Color", "Watermark", "Xor"})
-        m_scheme.AddString(item);
-    OSPTranslateComboBox(&m_scheme);
+    FillLabelSchemeBox(m_scheme);
     m_penSizeSpin.SetBuddy(&m_penSize);
     m_penSizeSpin.SetRange32(0, 32767);
     if (m_texts.hasWidth) {
@@ -246,16 +243,9 @@ void CLabelStyleDlg::OnOK()
 
 void CLabelStyleDlg::SchemeChanged()
 {
-    const int selection = m_scheme.GetCurSel();
+    const int selection = TakeLabelSchemeRow(m_scheme, values.watermarksAllowed, m_texts.caption);
     values.inverting = selection == kComboXor;
     values.normal = selection == kComboColor;
-    if (selection == kComboWatermark && !values.watermarksAllowed) {
-        WarnWatermarksNotAvailable(m_texts.caption);
-        values.normal = TRUE;
-        m_scheme.SetCurSel(kComboColor);
-        SchemeChanged();
-        return;
-    }
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);
     m_level.EnableWindow(watermark);

@@ -118,10 +118,7 @@ BOOL CLabelTextDlg::OnInitDialog()
     CDialog::OnInitDialog();
     OSPTranslateWindow(this);
     SetWindowText(OSPTranslate(kLabelTextDlgCaption));
-    m_scheme.ResetContent();
-    for (const char* item : {"Color", "Watermark", "Xor"})
-        m_scheme.AddString(item);
-    OSPTranslateComboBox(&m_scheme);
+    FillLabelSchemeBox(m_scheme);
     m_justify.ResetContent();
     for (const char* item : {"Left", "Center", "Right"})
         m_justify.AddString(item);
@@ -155,13 +152,7 @@ void CLabelTextDlg::OnOK()
 
 void CLabelTextDlg::SchemeChanged()
 {
-    const int selection = m_scheme.GetCurSel();
-    if (selection == kComboWatermark && !values.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kLabelTextDlgCaption);
-        m_scheme.SetCurSel(kComboColor);
-        SchemeChanged();
-        return;
-    }
+    const int selection = TakeLabelSchemeRow(m_scheme, values.watermarksAllowed, kLabelTextDlgCaption);
     values.scheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);

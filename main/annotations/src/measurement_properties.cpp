@@ -10,7 +10,6 @@
 #include "label_property_menus.h"
 #include "platform/ui/control_styles.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/font_dialog.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -85,10 +84,7 @@ BOOL CLabelMeasurementPage1::OnInitDialog()
     CPropertyPage::OnInitDialog();
     OSPTranslateWindow(this);
     MeasurementValues& v = m_owner.values;
-    m_scheme.ResetContent();
-    for (const char* item : {"Color", "Watermark", "Xor"})
-        m_scheme.AddString(item);
-    OSPTranslateComboBox(&m_scheme);
+    FillLabelSchemeBox(m_scheme);
     m_unit.ResetContent();
     for (const char* item : {"Inches", "Millimeters", "Centimeters"})
         m_unit.AddString(item);
@@ -119,13 +115,7 @@ BOOL CLabelMeasurementPage1::OnInitDialog()
 void CLabelMeasurementPage1::SchemeChanged()
 {
     MeasurementValues& v = m_owner.values;
-    const int selection = m_scheme.GetCurSel();
-    if (selection == kComboWatermark && !v.watermarksAllowed) {
-        WarnWatermarksNotAvailable(kMeasurementPropertiesCaption);
-        m_scheme.SetCurSel(kComboColor);
-        SchemeChanged();
-        return;
-    }
+    const int selection = TakeLabelSchemeRow(m_scheme, v.watermarksAllowed, kMeasurementPropertiesCaption);
     v.common.colorScheme = SchemeOfComboRow(selection);
     const BOOL watermark = selection == kComboWatermark;
     m_levelButton.EnableWindow(watermark);
@@ -312,12 +302,8 @@ BOOL CLabelMeasurementTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == kFont) {
-        CFontDialog dialog(&Font(), CF_SCREENFONTS | CF_EFFECTS, this);
-        if (dialog.DoModal() == IDOK) {
-            Font() = dialog.GetLogFont();
-            Font().lfFaceName[LF_FACESIZE - 1] = '\0';
+        if (ChooseLabelFont(Font(), this))
             m_owner.RepaintSample();
-        }
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
