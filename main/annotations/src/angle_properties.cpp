@@ -1,7 +1,6 @@
 #include "annotations/angle_properties.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
@@ -31,7 +30,7 @@ bool IsColor(const AngleValues& v)
 // ---- the general page ------------------------------------------------------
 
 CLabelAngleGeneralPage::CLabelAngleGeneralPage(CLabelAngleDlg& owner, UINT resource)
-    : CPropertyPage(resource, "General Properties"), m_owner(owner)
+    : CLabelPropertyPage(resource, "General Properties"), m_owner(owner)
 {
 }
 
@@ -77,10 +76,8 @@ BOOL CLabelAngleGeneralPage::OnInitDialog()
     OSPTranslateWindow(this);
     const AngleValues& v = m_owner.values;
     FillLabelSchemeBox(m_scheme);
-    m_penSizeSpin.SetBuddy(&m_penSize);
-    m_penSizeSpin.SetRange32(0, 32767);
-    m_levelSpin.SetBuddy(&m_level);
-    m_levelSpin.SetRange32(-100, 100);
+    SetUpLabelPenSizeSpin(m_penSizeSpin, m_penSize);
+    SetUpLabelLevelSpin(m_levelSpin, m_level);
     m_penSize.SetWindowText(LabelNumberText(static_cast<long>(v.common.penSize)));
     m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
@@ -115,14 +112,14 @@ BOOL CLabelAngleGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kPenSize && code == EN_CHANGE) {
         if (m_live) {
-            v.common.penSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_penSize).GetString(), nullptr, 10));
+            v.common.penSize = LabelEditUnsigned(m_penSize);
             m_owner.RepaintSample();
         }
         return TRUE;
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(LabelWindowText(m_level).GetString(), nullptr, 10));
+            v.common.watermarkLevel = LabelEditSigned(m_level);
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -150,16 +147,10 @@ BOOL CLabelAngleGeneralPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-BOOL CLabelAngleGeneralPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
-}
-
 // ---- the text page ---------------------------------------------------------
 
 CLabelAngleTextPage::CLabelAngleTextPage(CLabelAngleDlg& owner, UINT resource)
-    : CPropertyPage(resource, "Text Properties"), m_owner(owner)
+    : CLabelPropertyPage(resource, "Text Properties"), m_owner(owner)
 {
 }
 
@@ -262,12 +253,6 @@ BOOL CLabelAngleTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
-}
-
-BOOL CLabelAngleTextPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---- the dialog ------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "annotations/callout_properties.h"
 
-#include <cstdlib>
-
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
 #include "annotations/label_text_dlg.h"
@@ -29,7 +27,7 @@ bool CalloutPropertiesIsColor(const CalloutValues& v)
 // ---- page 1: scheme, watermark level, text ---------------------------------
 
 CLabelCalloutPage1::CLabelCalloutPage1(CLabelCalloutDlg& owner)
-    : CPropertyPage(380, "General Properties"), m_owner(owner)
+    : CLabelPropertyPage(380, "General Properties"), m_owner(owner)
 {
 }
 
@@ -64,8 +62,7 @@ BOOL CLabelCalloutPage1::OnInitDialog()
     OSPTranslateWindow(this);
     const CalloutValues& v = m_owner.values;
     FillLabelSchemeBox(m_scheme);
-    m_levelSpin.SetBuddy(&m_level);
-    m_levelSpin.SetRange32(-100, 100);
+    SetUpLabelLevelSpin(m_levelSpin, m_level);
     m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
     m_text.SetWindowText(LabelTextToEdit(v.text).c_str());
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
@@ -98,7 +95,7 @@ BOOL CLabelCalloutPage1::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(LabelWindowText(m_level).GetString(), nullptr, 10));
+            v.common.watermarkLevel = LabelEditSigned(m_level);
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -118,16 +115,10 @@ BOOL CLabelCalloutPage1::OnCommand(WPARAM wParam, LPARAM lParam)
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-BOOL CLabelCalloutPage1::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
-}
-
 // ---- page 2: pen, fill and frame -------------------------------------------
 
 CLabelCalloutPage2::CLabelCalloutPage2(CLabelCalloutDlg& owner)
-    : CPropertyPage(381, "Appearance Properties"), m_owner(owner)
+    : CLabelPropertyPage(381, "Appearance Properties"), m_owner(owner)
 {
 }
 
@@ -182,8 +173,7 @@ BOOL CLabelCalloutPage2::OnInitDialog()
     m_fillButton.SetWindowText(OSPTranslate("Fill Color:"));
     for (int i = 0; i < 3; ++i)
         m_frames[i].SetBitmap(kCalloutFramePictures[i], 0x00C0C0C0);
-    m_penSizeSpin.SetBuddy(&m_penSize);
-    m_penSizeSpin.SetRange32(0, 32767);
+    SetUpLabelPenSizeSpin(m_penSizeSpin, m_penSize);
     m_penSize.SetWindowText(LabelNumberText(static_cast<long>(m_owner.values.common.penSize)));
     MarkFrame(m_owner.values.type.frameStyle);
     RepaintSwatches();
@@ -227,7 +217,7 @@ BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT code = HIWORD(wParam);
     if (id == kPenSize && code == EN_CHANGE) {
         if (m_live) {
-            v.common.penSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_penSize).GetString(), nullptr, 10));
+            v.common.penSize = LabelEditUnsigned(m_penSize);
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -262,15 +252,9 @@ BOOL CLabelCalloutPage2::OnCommand(WPARAM wParam, LPARAM lParam)
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-BOOL CLabelCalloutPage2::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
-}
-
 // ---- page 3: justification, text colour, font ------------------------------
 
-CLabelCalloutPage3::CLabelCalloutPage3(CLabelCalloutDlg& owner) : CPropertyPage(382, "Text Properties"), m_owner(owner)
+CLabelCalloutPage3::CLabelCalloutPage3(CLabelCalloutDlg& owner) : CLabelPropertyPage(382, "Text Properties"), m_owner(owner)
 {
 }
 
@@ -349,12 +333,6 @@ BOOL CLabelCalloutPage3::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
-}
-
-BOOL CLabelCalloutPage3::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---- the dialog ------------------------------------------------------------

@@ -1,7 +1,5 @@
 #include "annotations/four_point_properties.h"
 
-#include <cstdlib>
-
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
 #include "label_property_menus.h"
@@ -23,7 +21,7 @@ constexpr const char* kFourPointPropertiesSchemeMessageCaption = "Measurement Pr
 }  // namespace
 
 CLabelFourPointPage::CLabelFourPointPage(CLabelFourPointDlg& owner)
-    : CPropertyPage(641, "General Properties"), m_owner(owner)
+    : CLabelPropertyPage(641, "General Properties"), m_owner(owner)
 {
 }
 
@@ -88,12 +86,9 @@ BOOL CLabelFourPointPage::OnInitDialog()
     OSPTranslateWindow(this);
     const FourPointValues& v = m_owner.values;
     FillLabelSchemeBox(m_scheme);
-    m_penSizeSpin.SetBuddy(&m_penSize);
-    m_penSizeSpin.SetRange32(0, 32767);
-    m_dotSizeSpin.SetBuddy(&m_dotSize);
-    m_dotSizeSpin.SetRange32(0, 32767);
-    m_levelSpin.SetBuddy(&m_level);
-    m_levelSpin.SetRange32(-100, 100);
+    SetUpLabelPenSizeSpin(m_penSizeSpin, m_penSize);
+    SetUpLabelPenSizeSpin(m_dotSizeSpin, m_dotSize);
+    SetUpLabelLevelSpin(m_levelSpin, m_level);
     m_penSize.SetWindowText(LabelNumberText(static_cast<long>(v.common.penSize)));
     m_dotSize.SetWindowText(LabelNumberText(static_cast<long>(v.type.dotSize)));
     m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
@@ -130,12 +125,12 @@ BOOL CLabelFourPointPage::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code == EN_CHANGE && (id == kPenSize || id == kDotSize || id == kLevel)) {
         if (m_live) {
             if (id == kPenSize)
-                v.common.penSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_penSize).GetString(), nullptr, 10));
+                v.common.penSize = LabelEditUnsigned(m_penSize);
             else if (id == kDotSize)
-                v.type.dotSize = static_cast<uint32_t>(std::strtoul(LabelWindowText(m_dotSize).GetString(), nullptr, 10));
+                v.type.dotSize = LabelEditUnsigned(m_dotSize);
             else
                 v.common.watermarkLevel =
-                    static_cast<int32_t>(std::strtol(LabelWindowText(m_level).GetString(), nullptr, 10));
+                    LabelEditSigned(m_level);
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -169,12 +164,6 @@ BOOL CLabelFourPointPage::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
-}
-
-BOOL CLabelFourPointPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
 CLabelFourPointDlg::CLabelFourPointDlg(CWnd* parent) : CDialog(642, parent), m_page(*this)

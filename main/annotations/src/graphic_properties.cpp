@@ -146,8 +146,7 @@ BOOL CLabelGraphicDlg::OnInitDialog()
     OSPTranslateWindow(this);
     SetWindowText(OSPTranslate(kGraphicPropertiesCaption));
     FillLabelSchemeBox(m_scheme);
-    m_levelSpin.SetBuddy(&m_level);
-    m_levelSpin.SetRange32(-100, 100);
+    SetUpLabelLevelSpin(m_levelSpin, m_level);
     m_widthPixelsSpin.SetBuddy(&m_widthPixels);
     m_heightPixelsSpin.SetBuddy(&m_heightPixels);
     m_widthPixelsSpin.SetRange32(1, 10000);
@@ -401,9 +400,7 @@ BOOL CLabelGraphicDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         switch (id) {
         case kLevel:
             if (m_live) {
-                CString text;
-                m_level.GetWindowText(text);
-                values.watermarkLevel = static_cast<int32_t>(std::strtol(text.GetString(), nullptr, 10));
+                values.watermarkLevel = LabelEditSigned(m_level);
             }
             return TRUE;
         case kWidthPixels:

@@ -1,11 +1,15 @@
 #include "label_property_menus.h"
 
+#include <cstdlib>
+
 #include "annotations/label_scheme_choice.h"
 #include "annotations/label_style_dlg.h"
 #include "annotations/legacy_menu.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/font_dialog.h"
+#include "platform/ui/spin_button_ctrl.h"
 #include "utility_ui/window_translation.h"
 
 void FillLabelSchemeBox(CComboBox& scheme)
@@ -79,6 +83,28 @@ bool ChooseLabelFont(LOGFONT& font, CWnd* owner)
     font = dialog.GetLogFont();
     font.lfFaceName[LF_FACESIZE - 1] = '\0';
     return true;
+}
+
+void SetUpLabelPenSizeSpin(CSpinButtonCtrl& spin, CEdit& edit)
+{
+    spin.SetBuddy(&edit);
+    spin.SetRange32(0, 32767);
+}
+
+void SetUpLabelLevelSpin(CSpinButtonCtrl& spin, CEdit& edit)
+{
+    spin.SetBuddy(&edit);
+    spin.SetRange32(-100, 100);
+}
+
+uint32_t LabelEditUnsigned(const CWnd& edit)
+{
+    return static_cast<uint32_t>(std::strtoul(LabelWindowText(edit).GetString(), nullptr, 10));
+}
+
+int32_t LabelEditSigned(const CWnd& edit)
+{
+    return static_cast<int32_t>(std::strtol(LabelWindowText(edit).GetString(), nullptr, 10));
 }
 
 CString LabelNumberText(long value)

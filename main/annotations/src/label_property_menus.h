@@ -5,6 +5,7 @@
 // edits and the swatches beside their colour buttons.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "controls/drop_down_button.h"
@@ -12,7 +13,9 @@
 
 class CComboBox;
 class CDC;
+class CEdit;
 class CRect;
+class CSpinButtonCtrl;
 class CWnd;
 
 // Fills the scheme box with its three rows, translated.
@@ -41,6 +44,14 @@ std::optional<int> ChooseLabelWatermarkLevel(COCTRLPDropDownButton& button, CWnd
 // The font dialog over `font`; true, with the chosen font (its face name
 // closed), when confirmed.
 bool ChooseLabelFont(LOGFONT& font, CWnd* owner);
+
+// The spin beside a pen-size edit (0 to 32767) and a watermark-level edit
+// (-100 to 100).
+void SetUpLabelPenSizeSpin(CSpinButtonCtrl& spin, CEdit& edit);
+void SetUpLabelLevelSpin(CSpinButtonCtrl& spin, CEdit& edit);
+// An edit's number as typed: its leading digits, 0 without any.
+uint32_t LabelEditUnsigned(const CWnd& edit);
+int32_t LabelEditSigned(const CWnd& edit);
 
 CString LabelNumberText(long value);
 CString LabelWindowText(const CWnd& control);

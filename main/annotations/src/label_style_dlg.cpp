@@ -1,7 +1,5 @@
 #include "annotations/label_style_dlg.h"
 
-#include <cstdlib>
-
 #include "annotations/label_record.h"
 #include "annotations/label_scheme_choice.h"
 #include "label_property_menus.h"
@@ -19,14 +17,6 @@ namespace {
 const CRect kLabelStyleDlgAny(0, 0, 10, 10);
 constexpr DWORD kLabelStyleDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr COLORREF kGrey = 0x00C0C0C0;
-
-CString TextOf(const CWnd& control)
-{
-    CString text;
-    control.GetWindowText(text);
-    text.Trim();
-    return text;
-}
 
 }  // namespace
 
@@ -214,16 +204,14 @@ BOOL CLabelStyleDlg::OnInitDialog()
         m_close.SetCheck(values.closed ? BST_CHECKED : BST_UNCHECKED);
     }
     FillLabelSchemeBox(m_scheme);
-    m_penSizeSpin.SetBuddy(&m_penSize);
-    m_penSizeSpin.SetRange32(0, 32767);
+    SetUpLabelPenSizeSpin(m_penSizeSpin, m_penSize);
     if (m_texts.hasWidth) {
         m_widthLabel.SetWindowText(OSPTranslate("Arrow Width:"));
         m_widthSpin.SetBuddy(&m_width);
         m_widthSpin.SetRange32(1, 1000);
         m_width.SetWindowText(LabelNumberText(static_cast<long>(values.arrowWidth)));
     }
-    m_levelSpin.SetBuddy(&m_level);
-    m_levelSpin.SetRange32(-100, 100);
+    SetUpLabelLevelSpin(m_levelSpin, m_level);
     m_penSize.SetWindowText(LabelNumberText(static_cast<long>(values.penSize)));
     m_level.SetWindowText(LabelNumberText(values.watermarkLevel));
     m_freeze.SetCheck((values.freeze & 0xFF) ? BST_CHECKED : BST_UNCHECKED);
@@ -300,21 +288,21 @@ BOOL CLabelStyleDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kPenSize && code == EN_CHANGE) {
         if (m_live) {
-            values.penSize = static_cast<uint32_t>(std::strtoul(TextOf(m_penSize).GetString(), nullptr, 10));
+            values.penSize = LabelEditUnsigned(m_penSize);
             RedrawStyle();
         }
         return TRUE;
     }
     if (id == kWidth && code == EN_CHANGE && m_texts.hasWidth) {
         if (m_live) {
-            values.arrowWidth = static_cast<uint32_t>(std::strtoul(TextOf(m_width).GetString(), nullptr, 10));
+            values.arrowWidth = LabelEditUnsigned(m_width);
             RedrawStyle();
         }
         return TRUE;
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            values.watermarkLevel = static_cast<int32_t>(std::strtol(TextOf(m_level).GetString(), nullptr, 10));
+            values.watermarkLevel = LabelEditSigned(m_level);
             RedrawStyle();
         }
         return TRUE;

@@ -1,7 +1,5 @@
 #include "annotations/label_text_dlg.h"
 
-#include <cstdlib>
-
 #include "annotations/label_properties.h"
 #include "annotations/label_scheme_choice.h"
 #include "label_property_menus.h"
@@ -125,8 +123,7 @@ BOOL CLabelTextDlg::OnInitDialog()
     OSPTranslateComboBox(&m_justify);
     // Without the picture (a program that does not carry it) the caption shows alone.
     m_font.SetBitmap(kFontPicture, 0x00C0C0C0);
-    m_levelSpin.SetBuddy(&m_level);
-    m_levelSpin.SetRange32(-100, 100);
+    SetUpLabelLevelSpin(m_levelSpin, m_level);
     m_level.SetWindowText(LabelNumberText(values.watermarkLevel));
     m_text.SetWindowText(LabelTextToEdit(values.text).c_str());
     m_scheme.SetCurSel(values.scheme == kLabelSchemeColor ? kComboColor
@@ -237,9 +234,7 @@ BOOL CLabelTextDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            CString text;
-            m_level.GetWindowText(text);
-            values.watermarkLevel = static_cast<int32_t>(std::strtol(text.GetString(), nullptr, 10));
+            values.watermarkLevel = LabelEditSigned(m_level);
             Redraw();
         }
         return TRUE;

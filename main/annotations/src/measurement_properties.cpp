@@ -1,7 +1,6 @@
 #include "annotations/measurement_properties.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "annotations/label_properties.h"
@@ -35,7 +34,7 @@ bool MeasurementPropertiesIsColor(const MeasurementValues& v)
 // ---- page 1 -------------------------------------------------------------
 
 CLabelMeasurementPage1::CLabelMeasurementPage1(CLabelMeasurementDlg& owner)
-    : CPropertyPage(384, "General Properties"), m_owner(owner)
+    : CLabelPropertyPage(384, "General Properties"), m_owner(owner)
 {
 }
 
@@ -89,8 +88,7 @@ BOOL CLabelMeasurementPage1::OnInitDialog()
     for (const char* item : {"Inches", "Millimeters", "Centimeters"})
         m_unit.AddString(item);
     OSPTranslateComboBox(&m_unit);
-    m_levelSpin.SetBuddy(&m_level);
-    m_levelSpin.SetRange32(-100, 100);
+    SetUpLabelLevelSpin(m_levelSpin, m_level);
     m_level.SetWindowText(LabelNumberText(v.common.watermarkLevel));
     m_scheme.SetCurSel(SchemeComboRow(v.common.colorScheme));
     m_unit.SetCurSel(static_cast<int>(std::min<uint32_t>(v.type.unit, 2)));
@@ -141,9 +139,7 @@ BOOL CLabelMeasurementPage1::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     if (id == kLevel && code == EN_CHANGE) {
         if (m_live) {
-            CString text;
-            m_level.GetWindowText(text);
-            v.common.watermarkLevel = static_cast<int32_t>(std::strtol(text.GetString(), nullptr, 10));
+            v.common.watermarkLevel = LabelEditSigned(m_level);
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -158,16 +154,10 @@ BOOL CLabelMeasurementPage1::OnCommand(WPARAM wParam, LPARAM lParam)
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-BOOL CLabelMeasurementPage1::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
-}
-
 // ---- pages 2 and 3 ------------------------------------------------------
 
 CLabelMeasurementTextPage::CLabelMeasurementTextPage(CLabelMeasurementDlg& owner, bool total)
-    : CPropertyPage(total ? 363 : 364, total ? "Main Measurement" : "Intermittent Measurement"),
+    : CLabelPropertyPage(total ? 363 : 364, total ? "Main Measurement" : "Intermittent Measurement"),
       m_owner(owner),
       m_total(total)
 {
@@ -309,16 +299,10 @@ BOOL CLabelMeasurementTextPage::OnCommand(WPARAM wParam, LPARAM lParam)
     return CPropertyPage::OnCommand(wParam, lParam);
 }
 
-BOOL CLabelMeasurementTextPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
-}
-
 // ---- page 4 -------------------------------------------------------------
 
 CLabelMeasurementPage4::CLabelMeasurementPage4(CLabelMeasurementDlg& owner)
-    : CPropertyPage(387, "Dashed Line and Dot"), m_owner(owner)
+    : CLabelPropertyPage(387, "Dashed Line and Dot"), m_owner(owner)
 {
 }
 
@@ -362,8 +346,7 @@ BOOL CLabelMeasurementPage4::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     OSPTranslateWindow(this);
-    m_dotSizeSpin.SetBuddy(&m_dotSize);
-    m_dotSizeSpin.SetRange32(0, 32767);
+    SetUpLabelPenSizeSpin(m_dotSizeSpin, m_dotSize);
     CString text;
     text.Format("%lu", static_cast<unsigned long>(m_owner.values.common.penSize));
     m_dotSize.SetWindowText(text);
@@ -392,9 +375,7 @@ BOOL CLabelMeasurementPage4::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT code = HIWORD(wParam);
     if (id == kDotSize && code == EN_CHANGE) {
         if (m_live) {
-            CString text;
-            m_dotSize.GetWindowText(text);
-            v.common.penSize = static_cast<uint32_t>(std::strtoul(text.GetString(), nullptr, 10));
+            v.common.penSize = LabelEditUnsigned(m_dotSize);
             m_owner.RepaintSample();
         }
         return TRUE;
@@ -426,12 +407,6 @@ BOOL CLabelMeasurementPage4::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     return CPropertyPage::OnCommand(wParam, lParam);
-}
-
-BOOL CLabelMeasurementPage4::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    return RouteLegacyMenuMessage(message, wParam, lParam, result) ||
-           CPropertyPage::OnWndMsg(message, wParam, lParam, result);
 }
 
 // ---- page 5 -------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "annotations/label_angle_shape.h"
+#include "annotations/label_property_page.h"
 #include "annotations/label_style_dlg.h"
 #include "controls/bitmap_button.h"
 #include "controls/drop_down_button.h"
@@ -38,7 +39,7 @@ struct AngleDialogKind {
 
 class CLabelAngleDlg;
 
-class CLabelAngleGeneralPage : public CPropertyPage {
+class CLabelAngleGeneralPage : public CLabelPropertyPage {
 public:
     enum : UINT {
         kScheme = 1393,
@@ -57,7 +58,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void SchemeChanged();
@@ -72,7 +72,7 @@ private:
     CLabelPaintedStatic m_penSwatch;
 };
 
-class CLabelAngleTextPage : public CPropertyPage {
+class CLabelAngleTextPage : public CLabelPropertyPage {
 public:
     enum : UINT {
         kTextColorButton = 1404,
@@ -89,7 +89,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void ChooseBackground();

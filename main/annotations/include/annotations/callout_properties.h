@@ -8,6 +8,7 @@
 #include <string>
 
 #include "annotations/label_callout.h"
+#include "annotations/label_property_page.h"
 #include "annotations/label_style_dlg.h"
 #include "controls/bitmap_button.h"
 #include "controls/drop_down_button.h"
@@ -32,7 +33,7 @@ constexpr UINT kCalloutFramePictures[3] = {13230, 13231, 13232};
 
 class CLabelCalloutDlg;
 
-class CLabelCalloutPage1 : public CPropertyPage {
+class CLabelCalloutPage1 : public CLabelPropertyPage {
 public:
     enum : UINT { kScheme = 1393, kLevelButton = 1386, kLevel = 1387, kLevelSpin = 1388, kText = 1454 };
     explicit CLabelCalloutPage1(CLabelCalloutDlg& owner);
@@ -41,7 +42,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void SchemeChanged();
@@ -55,7 +55,7 @@ private:
     CSpinButtonCtrl m_levelSpin;
 };
 
-class CLabelCalloutPage2 : public CPropertyPage {
+class CLabelCalloutPage2 : public CLabelPropertyPage {
 public:
     enum : UINT {
         kPenSizeButton = 1395,
@@ -76,7 +76,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void ChooseFill();
@@ -91,7 +90,7 @@ private:
     COCTRLPBitmapButton m_frames[3];
 };
 
-class CLabelCalloutPage3 : public CPropertyPage {
+class CLabelCalloutPage3 : public CLabelPropertyPage {
 public:
     enum : UINT { kJustifyLabel = 1408, kJustify = 1411, kTextColorButton = 1404, kTextSwatch = 1407, kFont = 1412 };
     explicit CLabelCalloutPage3(CLabelCalloutDlg& owner);
@@ -101,7 +100,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     CLabelCalloutDlg& m_owner;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "annotations/label_four_point.h"
+#include "annotations/label_property_page.h"
 #include "annotations/label_style_dlg.h"
 #include "controls/drop_down_button.h"
 #include "controls/property_sheet_control.h"
@@ -25,7 +26,7 @@ struct FourPointValues {
 
 class CLabelFourPointDlg;
 
-class CLabelFourPointPage : public CPropertyPage {
+class CLabelFourPointPage : public CLabelPropertyPage {
 public:
     enum : UINT {
         kScheme = 1393,
@@ -50,7 +51,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void SchemeChanged();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "annotations/label_measurement.h"
+#include "annotations/label_property_page.h"
 #include "annotations/label_style_dlg.h"
 #include "controls/bitmap_button.h"
 #include "controls/color_static.h"
@@ -33,7 +34,7 @@ struct MeasurementValues {
 
 class CLabelMeasurementDlg;
 
-class CLabelMeasurementPage1 : public CPropertyPage {
+class CLabelMeasurementPage1 : public CLabelPropertyPage {
 public:
     enum : UINT {
         kScheme = 1393,
@@ -52,7 +53,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     void SchemeChanged();
@@ -68,7 +68,7 @@ private:
 };
 
 // Page 2 (the total length) and page 3 (the segment lengths).
-class CLabelMeasurementTextPage : public CPropertyPage {
+class CLabelMeasurementTextPage : public CLabelPropertyPage {
 public:
     enum : UINT {
         kShowTotal = 1431,
@@ -87,7 +87,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     uint32_t& Show();
@@ -107,7 +106,7 @@ private:
     CLabelPaintedStatic m_textSwatch, m_backgroundSwatch;
 };
 
-class CLabelMeasurementPage4 : public CPropertyPage {
+class CLabelMeasurementPage4 : public CLabelPropertyPage {
 public:
     enum : UINT {
         kDotSizeButton = 1395,
@@ -127,7 +126,6 @@ public:
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
 private:
     CLabelMeasurementDlg& m_owner;
