@@ -19,13 +19,13 @@ const CRect kAny(0, 0, 10, 10);
 int32_t* MaskSizeOf(CFilterBaseObject* filter)
 {
     switch (filter->GetTypeId()) {
-    case 5: return &static_cast<CFilter_NoiseRemoval*>(filter)->m_maskSize;
-    case 12: return &static_cast<CFilter_Sharpen*>(filter)->m_maskSize;
-    case 14: return &static_cast<CFilter_Smooth*>(filter)->m_maskSize;
-    case 22: return &static_cast<CFilter_SharpenSpacial*>(filter)->m_maskSize;
-    case 23: return &static_cast<CFilter_GaussianBlur*>(filter)->m_maskSize;
-    case 24: return &static_cast<CFilter_UnsharpMask*>(filter)->m_maskSize;
-    case 25: return &static_cast<CFilter_Despeckle*>(filter)->m_maskSize;
+    case 5:
+    case 12:
+    case 14:
+    case 22:
+    case 23:
+    case 24:
+    case 25: return &static_cast<CEnhancementFilter*>(filter)->m_maskSize;
     default: return nullptr;
     }
 }
@@ -33,24 +33,16 @@ int32_t* MaskSizeOf(CFilterBaseObject* filter)
 int32_t* MaskLevelOf(CFilterBaseObject* filter)
 {
     switch (filter->GetTypeId()) {
-    case 12: return &static_cast<CFilter_Sharpen*>(filter)->m_level;
-    case 14: return &static_cast<CFilter_Smooth*>(filter)->m_level;
-    case 22: return &static_cast<CFilter_SharpenSpacial*>(filter)->m_level;
-    case 24: return &static_cast<CFilter_UnsharpMask*>(filter)->m_level;
+    case 12:
+    case 14:
+    case 22:
+    case 24: return &static_cast<CEnhancementFilter*>(filter)->m_level;
     default: return nullptr;
     }
 }
 
 // The one level of the single-row kinds 16 to 19.
-int32_t& SingleLevelOf(CFilterBaseObject* filter)
-{
-    switch (filter->GetTypeId()) {
-    case 16: return static_cast<CFilter_Brightness*>(filter)->m_level;
-    case 17: return static_cast<CFilter_Contrast*>(filter)->m_level;
-    case 18: return static_cast<CFilter_DynamicLighten*>(filter)->m_level;
-    default: return static_cast<CFilter_DynamicDarken*>(filter)->m_level;
-    }
-}
+int32_t& SingleLevelOf(CFilterBaseObject* filter) { return static_cast<CEnhancementFilter*>(filter)->m_level; }
 
 void Warn(const char* message)
 {
