@@ -314,7 +314,7 @@ void RecoverFallbinImages()
         ImageStoreRequest request;
         request.dataset = dataset;
         request.origin = ImageOrigin::FallBinRecovery;
-        if (theImageDatabase.StoreImage(request).Stored())
+        if (theImageDatabase.StoreImage(InstalledImageStoreContext(), request).Stored())
             OSPDeleteFile(file);
         else
             ++failures;

@@ -51,7 +51,7 @@ public:
         request.unattended = TRUE;
         result.Empty();
         request.report = &result;
-        qm::import_export::ImportImages(request);
+        qm::import_export::ImportImages(InstalledImageStoreContext(), request);
         return TRUE;
     }
     // The source DICOM file written for another program in the format its

@@ -181,7 +181,7 @@ BOOL RunProcessCT(const char* value)
         ImageStoreRequest request;
         request.dataset = dataset;
         request.origin = ImageOrigin::ProcessCt;
-        const ImageStoreResult stored = theImageDatabase.StoreImage(request);
+        const ImageStoreResult stored = theImageDatabase.StoreImage(InstalledImageStoreContext(), request);
         if (!stored.Stored()) {
             run.Fail(WithDetail("The modified CT image could not be saved to the database!  %s", stored.message));
             return TRUE;

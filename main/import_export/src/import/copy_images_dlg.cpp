@@ -121,7 +121,7 @@ UINT RunImportImagesCommand(CWnd* owner, const char* pattern, const qm::shell::I
     request.updateCompression = choices.updateCompression;
     request.asIs = choices.asIs;
     request.updatePatientIds = choices.updatePatientIds;
-    return ImportImages(request);
+    return ImportImages(InstalledImageStoreContext(), request);
 }
 
 }  // namespace qm::import_export
