@@ -33,10 +33,11 @@ inline const ImageStoreContext& ProgramImageStoreContext()
 
 inline void InstallProgramParts()
 {
-    InstallImageStoreContext(ProgramImageStoreContext());
+    const ImageStoreContext& store = ProgramImageStoreContext();
+    InstallImageStoreContext(store);
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
-    qm::import_export::InstallImportExport();
+    qm::import_export::InstallImportExport(store);
     qm::capture::InstallCapture();
     qm::capture_dialogs::InstallCaptureDialogs();
     qm::preferences::InstallPreferences();

@@ -417,7 +417,7 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
         }
         ClickWindow(copy->GetOkButton());
     });
-        EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 2u);
+        EXPECT_EQ(RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", options), 2u);
     }
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0], "Invalid Path Specified: An invalid path was specified.  Please check the path and then retry "
@@ -437,7 +437,7 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
         ClickWindow(copy->GetRecurseBox());
         ClickWindow(copy->GetCancelButton());
     });
-    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 0u);
+    EXPECT_EQ(RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", options), 0u);
     EXPECT_EQ(std::string(theConfiguration.m_lastImportFolder.GetString()), source.string());
     EXPECT_EQ(theConfiguration.m_importRecurseSubfolders, 1);
 
@@ -460,7 +460,7 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
         EXPECT_EQ(copy->GetRecurseBox().GetCheck(), 1);
         ClickWindow(copy->GetCancelButton());
     });
-    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 0u);
+    EXPECT_EQ(RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", options), 0u);
 }
 
 // The import's bar steps file by file and is full when the summary tells
@@ -488,7 +488,8 @@ TEST_F(ImageImportTest, TheImportBarStepsThroughTheFilesAndIsFullWhenTheImportEn
         ASSERT_NE(copy, nullptr);
         ClickWindow(copy->GetOkButton());
     });
-    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", qm::shell::ImportImageOptions{}), 4u);
+    EXPECT_EQ(
+        RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", qm::shell::ImportImageOptions{}), 4u);
     EXPECT_EQ(boxes, std::vector<std::string>{"Import DICOM Images: 4 DICOM image(s) were imported"});
     EXPECT_EQ(atTheSummary, 100);
     EXPECT_EQ(bars.Shown("Importing Files"), (std::vector<int>{25, 50, 75, 100}));
