@@ -201,7 +201,7 @@ int main(int argc, char** argv)
         request.asIs = TRUE;
         request.updateCompression = FALSE;
         request.unattended = TRUE;
-        imported = qm::import_export::ImportImages(request);
+        imported = qm::import_export::ImportImages(InstalledImageStoreContext(), request);
     });
     const long ourPeak = PeakKibSinceReset();
     if (imported != static_cast<UINT>(crCount))

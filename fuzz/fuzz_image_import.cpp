@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.asIs = (data[0] >> 2) & 1;
     request.unattended = TRUE;
     request.report = &report;
-    const UINT imported = qm::import_export::ImportImages(request);
+    const UINT imported = qm::import_export::ImportImages(InstalledImageStoreContext(), request);
     size_t offered = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         offered += entry.is_regular_file();

@@ -9,8 +9,12 @@
 #include "capture/install.h"
 #include "capture/ixdll_manager.h"
 #include "capture_dialogs/install.h"
+#include "configuration/program_configuration.h"
 #include "databases/administrator_password_dlg.h"
 #include "databases/database_info.h"
+#include "databases/image_store_context.h"
+#include "databases/patients_database.h"
+#include "databases/to_store_queue.h"
 #include "import_export/install.h"
 #include "pages/install.h"
 #include "preferences/install.h"
@@ -18,11 +22,22 @@
 #include "shell/find_data_servers_dlg.h"
 #include "shell/quillmoss_app.h"
 
+// What every store of an image works with, built once: the program's
+// patients database, its forwarding queue and its configuration. Handed to
+// the parts that store images before any of them runs.
+inline const ImageStoreContext& ProgramImageStoreContext()
+{
+    static const ImageStoreContext context{thePatientsDatabase, theToStoreDatabase, theConfiguration};
+    return context;
+}
+
 inline void InstallProgramParts()
 {
+    const ImageStoreContext& store = ProgramImageStoreContext();
+    InstallImageStoreContext(store);
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
-    qm::import_export::InstallImportExport();
+    qm::import_export::InstallImportExport(store);
     qm::capture::InstallCapture();
     qm::capture_dialogs::InstallCaptureDialogs();
     qm::preferences::InstallPreferences();

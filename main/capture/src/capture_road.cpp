@@ -238,7 +238,7 @@ bool CCaptureSession::SaveAcquiredImage(CKoDicomImageWrapper* image)
     else if (m_textList)
         for (INT_PTR i = 0; i < m_textList->GetSize(); ++i)
             request.extraServers.push_back((*m_textList)[i]);
-    if (!SaveAcquiredImageToImagingPaths(request)) {
+    if (!SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request)) {
         OSPMessageBoxWarning(OSPTranslate("Unable To Save Images!!!"),
                              OSPTranslate("The acquired images could not be saved!  %s").GetString(),
                              OSPLastError.GetString());

@@ -23,6 +23,7 @@
 #include "databases/image_file_saving.h"
 #include "databases/image_store_batch.h"
 #include "databases/image_store_notes.h"
+#include "databases/image_store_context.h"
 #include "databases/patients_database.h"
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
@@ -46,28 +47,31 @@ std::atomic<ImageStoreStepHook> g_stepHook{nullptr};
 
 constexpr UINT kStampSide = 192;
 
-ImageStoreResult StoreRefused(ImageStoreResult result)
+// The result says why itself: a step below the store that failed left its
+// reason in the last error, which the store takes at once, before anything
+// else it does can change it.
+ImageStoreResult StoreRefused(ImageStoreResult result, const CString& why)
 {
     result.status = ImageStoreStatus::Refused;
-    result.message = OSPLastError;
+    result.message = why;
     return result;
 }
 
-ImageStoreResult StoreFailed(ImageStoreResult result)
+ImageStoreResult StoreFailed(ImageStoreResult result, const CString& why)
 {
     result.status = ImageStoreStatus::Failed;
-    result.message = OSPLastError;
+    result.message = why;
     return result;
 }
 
-BOOL EnsureImageFolderOf(const char* path)
+// Empty when the folder of `path` is there or was made; else why not.
+CString EnsureImageFolderOf(const char* path)
 {
-    CString fileName, folder;
+    CString fileName, folder, why;
     OSPSplitPath(path, fileName, folder);
-    if (OSPFolderExists(folder) || OSPCreateFolderPath(folder))
-        return TRUE;
-    OSPSetLastErrorFormatted("Unable to create target image path %s", folder.GetString());
-    return FALSE;
+    if (!OSPFolderExists(folder) && !OSPCreateFolderPath(folder))
+        why.Format("Unable to create target image path %s", folder.GetString());
+    return why;
 }
 
 constexpr uint32_t kPixelDataTag = 0x7FE00010;
@@ -301,31 +305,29 @@ PreparedImageStore PrepareImageStore(const CKRMDatabaseImages& images, const Ko:
 // that fails before (a full disk, a refused entry) records no patient, and
 // one killed after its entry leaves its note, whose repair records the
 // patient of the file it enters.
-void RecordPatientOfStoredImage(const _KRMImageEntry& entry, ImageStoreBatch* batch)
+void RecordPatientOfStoredImage(CKRMDatabasePatients& patients, const _KRMImageEntry& entry, ImageStoreBatch* batch)
 {
     AnnounceImageStoreStep(image_store_step::kPatient, KRMFieldText(entry.sopInstanceUid));
     // Read before the lookup: a change by anyone after it moves the counter
     // past this reading, and the run's next store looks the patient up again.
     uint32_t patientsCounter = 0;
-    const BOOL counted = batch != nullptr && thePatientsDatabase.ReadChangeCounter(patientsCounter);
+    const BOOL counted = batch != nullptr && patients.ReadChangeCounter(patientsCounter);
     if (counted && batch->IsPatientRecorded(entry, patientsCounter))
         return;
-    const BOOL recorded = thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+    const BOOL recorded = patients.AddOrUpdateFromImageEntry(&entry);
     if (recorded && counted)
         batch->PatientRecorded(entry, patientsCounter);
 }
 
 // The store from its entry step on, the request's compression done.
-ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
-                                    const ImageStoreRequest& request, PreparedImageStore prepared, uint32_t wordA,
-                                    uint32_t wordB)
+ImageStoreResult StorePreparedImage(const ImageStoreContext& context, CKRMDatabaseImages& images, BOOL localOn,
+                                    CSQLInterface* sql, const ImageStoreRequest& request, PreparedImageStore prepared,
+                                    uint32_t wordA, uint32_t wordB)
 {
     ImageStoreResult result;
     const Ko::Dicom::Dataset& dataset = request.dataset;
-    if (!prepared.built) {
-        OSPLastError = prepared.error;
-        return StoreRefused(result);
-    }
+    if (!prepared.built)
+        return StoreRefused(result, prepared.error);
     _KRMImageEntry& entry = prepared.entry;
     entry.reservedA = wordA;
     entry.reservedB = wordB;
@@ -334,45 +336,46 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
     result.studyInstanceUid = KRMFieldText(entry.studyInstanceUid);
     result.seriesInstanceUid = KRMFieldText(entry.seriesInstanceUid);
     result.path = prepared.path;
-    if (localOn && !images.IsOpen()) {
-        OSPLastError = OSPTranslate(CKRMDatabaseImages::kOfflineText);
-        return StoreFailed(result);
-    }
+    if (localOn && !images.IsOpen())
+        return StoreFailed(result, OSPTranslate(CKRMDatabaseImages::kOfflineText));
     if (request.mode == ImageStoreMode::ReplaceOnly) {
         const BOOL known = localOn ? images.GetImageEntry_ByImageUID(uid, nullptr, TRUE) != -1
                                    : sql != nullptr && sql->GetImageEntryByImageUID(uid, nullptr, 0);
-        if (!known) {
-            OSPLastError = OSPTranslate("The specified image does not exist");
-            return StoreRefused(result);
-        }
+        if (!known)
+            return StoreRefused(result, OSPTranslate("The specified image does not exist"));
     }
 
     CString notePath = ImageIntakeNotePath(ImageStoreNotesFolder(images.GetDatabaseFolder()), uid);
-    if (!EnsureImageFolderOf(result.path) || !EnsureImageFolderOf(notePath))
-        return StoreFailed(result);
+    for (const CString& path : {result.path, notePath}) {
+        const CString why = EnsureImageFolderOf(path);
+        if (!why.IsEmpty())
+            return StoreFailed(result, why);
+    }
     // From here until the queue step is done the note tells a later start
     // what this run still had to do: the image's own, or the line of its
     // image in the note of the run it is part of.
     AnnounceImageStoreStep(image_store_step::kNote, uid);
     ImageStoreNote note = MakeImageStoreNote();
     note.queueForForwarding =
-        request.forwarding == ImageForwarding::AsConfigured && theConfiguration.IsAutoStoreEnabled();
+        request.forwarding == ImageForwarding::AsConfigured && context.settings.IsAutoStoreEnabled();
     note.servers = request.extraServers;
     BOOL otherOptions = FALSE;
     ImageStoreBatch* const batch =
         request.batch != nullptr && request.batch->Enter(images, uid, note, &otherOptions) ? request.batch : nullptr;
     if (batch == nullptr && request.batch != nullptr && !otherOptions)
-        return StoreFailed(result);
+        return StoreFailed(result, OSPLastError);
     if (batch == nullptr && !WriteImageStoreNote(notePath, note))
-        return StoreFailed(result);
+        return StoreFailed(result, OSPLastError);
+    // Called at once after the failed step, whose reason is still the last error.
     auto fail = [&] {
+        const CString why = OSPLastError;
         // Nothing after the file: the old file (or none) stands; a written
         // file keeps its note for the start-up to give it its entry. A run's
         // note stands for its other images as well, and the start-up finds
         // no file to keep of this one.
         if (batch == nullptr && !OSPFileExists(result.path))
             RetireImageStoreNote(notePath);
-        return StoreFailed(result);
+        return StoreFailed(result, why);
     };
 
     // A run that flushes at its end takes a new file named without its
@@ -429,7 +432,7 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
         held.Unlock();
         if (entered == -1)
             return fail();
-        RecordPatientOfStoredImage(entry, request.batch);
+        RecordPatientOfStoredImage(context.patients, entry, request.batch);
     }
 
     AnnounceImageStoreStep(image_store_step::kSql, uid);
@@ -440,14 +443,14 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
         if (!entered)
             return fail();
         if (!localOn)
-            RecordPatientOfStoredImage(entry, request.batch);
+            RecordPatientOfStoredImage(context.patients, entry, request.batch);
     }
 
     AnnounceImageStoreStep(image_store_step::kQueue, uid);
     if (note.queueForForwarding)
-        theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
+        context.forwardingQueue.QueueImage(dataset, nullptr, nullptr, 0);
     for (const CString& server : note.servers)
-        theToStoreDatabase.QueueImage(dataset, server, "", 0);
+        context.forwardingQueue.QueueImage(dataset, server, "", 0);
 
     AnnounceImageStoreStep(image_store_step::kDone, uid);
     if (batch != nullptr)
@@ -461,9 +464,9 @@ ImageStoreResult StorePreparedImage(CKRMDatabaseImages& images, BOOL localOn, CS
 }
 
 // One store, with what was prepared of it ahead, or null to prepare it here.
-ImageStoreResult StoreImageWith(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
-                                const ImageStoreRequest& request, std::unique_ptr<PreparedImageStore> prepared,
-                                uint32_t wordA, uint32_t wordB)
+ImageStoreResult StoreImageWith(const ImageStoreContext& context, CKRMDatabaseImages& images, BOOL localOn,
+                                CSQLInterface* sql, const ImageStoreRequest& request,
+                                std::unique_ptr<PreparedImageStore> prepared, uint32_t wordA, uint32_t wordB)
 {
     if (!request.dataset) {
         ImageStoreResult result;
@@ -472,19 +475,20 @@ ImageStoreResult StoreImageWith(CKRMDatabaseImages& images, BOOL localOn, CSQLIn
         return result;
     }
     if (request.updateCompression)
-        ApplyImageCompression(request.dataset);
+        ApplyImageCompression(request.dataset, context.settings);
     AnnounceImageStoreStep(image_store_step::kEntry, "");
-    return StorePreparedImage(images, localOn, sql, request,
+    return StorePreparedImage(context, images, localOn, sql, request,
                               prepared ? std::move(*prepared) : PrepareImageStore(images, request.dataset, FALSE),
                               wordA, wordB);
 }
 
 }  // namespace
 
-ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
-                                     const ImageStoreRequest& request, uint32_t wordA, uint32_t wordB)
+ImageStoreResult StoreImageInEngines(const ImageStoreContext& context, CKRMDatabaseImages& images, BOOL localOn,
+                                     CSQLInterface* sql, const ImageStoreRequest& request, uint32_t wordA,
+                                     uint32_t wordB)
 {
-    return StoreImageWith(images, localOn, sql, request, nullptr, wordA, wordB);
+    return StoreImageWith(context, images, localOn, sql, request, nullptr, wordA, wordB);
 }
 
 namespace {
@@ -607,7 +611,8 @@ private:
 
 }  // namespace
 
-std::vector<ImageStoreResult> StoreImagesInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+std::vector<ImageStoreResult> StoreImagesInEngines(const ImageStoreContext& context, CKRMDatabaseImages& images,
+                                                   BOOL localOn, CSQLInterface* sql,
                                                    const std::vector<ImageStoreRequest>& requests, uint32_t wordA,
                                                    uint32_t wordB, const std::function<void(size_t)>& storing)
 {
@@ -617,21 +622,51 @@ std::vector<ImageStoreResult> StoreImagesInEngines(CKRMDatabaseImages& images, B
     for (size_t n = 0; n < requests.size(); ++n) {
         if (storing)
             storing(n);
-        results.push_back(StoreImageWith(images, localOn, sql, requests[n], preparations.Take(n), wordA, wordB));
+        results.push_back(
+            StoreImageWith(context, images, localOn, sql, requests[n], preparations.Take(n), wordA, wordB));
         preparations.Stored(n);
     }
     return results;
 }
 
-std::vector<ImageStoreResult> CKRMDatabase::StoreImages(const std::vector<ImageStoreRequest>& requests,
+namespace {
+
+// The shorthands answer only TRUE or FALSE: a failure's reason is left as
+// the last error, as every such call of the program leaves it.
+BOOL StoredOrSaidWhy(const ImageStoreResult& result)
+{
+    if (!result.Stored())
+        OSPLastError = result.message;
+    return result.Stored();
+}
+
+}  // namespace
+
+std::vector<ImageStoreResult> CKRMDatabase::StoreImages(const ImageStoreContext& context,
+                                                        const std::vector<ImageStoreRequest>& requests,
                                                         const std::function<void(size_t)>& storing)
 {
-    return StoreImagesInEngines(m_Images, LocalOn(), SqlOn() ? &m_SQL : nullptr, requests, 0, 0, storing);
+    const int engines = context.settings.m_databaseEngines;
+    return StoreImagesInEngines(context, m_Images, (engines & kLocalEngine) != 0,
+                                (engines & kSqlEngine) != 0 ? &m_SQL : nullptr, requests, 0, 0, storing);
+}
+
+ImageStoreResult CKRMDatabase::StoreImage(const ImageStoreContext& context, const ImageStoreRequest& request)
+{
+    const int engines = context.settings.m_databaseEngines;
+    return StoreImageInEngines(context, m_Images, (engines & kLocalEngine) != 0,
+                               (engines & kSqlEngine) != 0 ? &m_SQL : nullptr, request, 0, 0);
 }
 
 ImageStoreResult CKRMDatabase::StoreImage(const ImageStoreRequest& request)
 {
-    return StoreImageInEngines(m_Images, LocalOn(), SqlOn() ? &m_SQL : nullptr, request, 0, 0);
+    return StoreImage(InstalledImageStoreContext(), request);
+}
+
+std::vector<ImageStoreResult> CKRMDatabase::StoreImages(const std::vector<ImageStoreRequest>& requests,
+                                                        const std::function<void(size_t)>& storing)
+{
+    return StoreImages(InstalledImageStoreContext(), requests, storing);
 }
 
 BOOL CKRMDatabase::AddImage(const Ko::Dicom::Dataset& dataset, CString* filePath)
@@ -641,7 +676,7 @@ BOOL CKRMDatabase::AddImage(const Ko::Dicom::Dataset& dataset, CString* filePath
     const ImageStoreResult result = StoreImage(request);
     if (filePath && !result.path.IsEmpty())
         *filePath = result.path;
-    return result.Stored();
+    return StoredOrSaidWhy(result);
 }
 
 BOOL CKRMDatabase::UpdateImage(const Ko::Dicom::Dataset& dataset)
@@ -649,7 +684,7 @@ BOOL CKRMDatabase::UpdateImage(const Ko::Dicom::Dataset& dataset)
     ImageStoreRequest request;
     request.dataset = dataset;
     request.mode = ImageStoreMode::ReplaceOnly;
-    return StoreImage(request).Stored();
+    return StoredOrSaidWhy(StoreImage(request));
 }
 
 BOOL CKRMDatabase::AddImageFromFile(const char* path)

@@ -522,7 +522,12 @@ BOOL CKRMDatabaseImages::AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wo
 {
     ImageStoreRequest request;
     request.dataset = dataset;
-    return StoreImageInEngines(*this, TRUE, nullptr, request, wordA, wordB).Stored();
+    const ImageStoreResult result = StoreImageInEngines(InstalledImageStoreContext(), *this, TRUE, nullptr, request,
+                                                        wordA, wordB);
+    // The shorthand answers TRUE or FALSE; the reason is left as the last error.
+    if (!result.Stored())
+        OSPLastError = result.message;
+    return result.Stored();
 }
 
 BOOL CKRMDatabaseImages::UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB)

@@ -9,10 +9,15 @@
 
 BOOL ApplyImageCompression(const Ko::Dicom::Dataset& dataset)
 {
+    return ApplyImageCompression(dataset, theConfiguration);
+}
+
+BOOL ApplyImageCompression(const Ko::Dicom::Dataset& dataset, const CProgramConfiguration& settings)
+{
     if (!dataset)
         return FALSE;
     // Capture and import may run off the user-interface thread.
-    const auto [recompress, ct, grayscale, colour] = theConfiguration.Read([](const CProgramConfigurationFields& c) {
+    const auto [recompress, ct, grayscale, colour] = settings.Read([](const CProgramConfigurationFields& c) {
         return std::array<int32_t, 4>{c.m_recompressImages, c.m_ctCompression, c.m_grayscaleCompression,
                                       c.m_colorCompression};
     });

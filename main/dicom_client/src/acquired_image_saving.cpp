@@ -58,13 +58,14 @@ BOOL AskWhereToSaveImage(const Ko::Dicom::Dataset& dataset)
     }
 }
 
-BOOL SaveAcquiredImageToImagingPaths(const ImageStoreRequest& request, CString* storedPath)
+BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const ImageStoreRequest& request,
+                                     CString* storedPath)
 {
     const Ko::Dicom::Dataset& dataset = request.dataset;
     // A wrapper that never got an image holds a dataset without values.
     if (!dataset || IsDatasetEmpty(dataset, TRUE))
         return FALSE;
-    const ImageStoreResult stored = theImageDatabase.StoreImage(request);
+    const ImageStoreResult stored = theImageDatabase.StoreImage(store, request);
     if (stored.Stored()) {
         if (storedPath)
             *storedPath = stored.path;

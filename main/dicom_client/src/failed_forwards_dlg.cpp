@@ -398,11 +398,12 @@ void CFailedForwardsDlg::CorrectMissingData(const std::vector<_KRMFailedStoreRec
         request.mode = ImageStoreMode::ReplaceOnly;
         // The image goes back to the server it failed on, below, not to all.
         request.forwarding = ImageForwarding::Never;
-        if (!theImageDatabase.StoreImage(request).Stored()) {
+        const ImageStoreResult stored = theImageDatabase.StoreImage(InstalledImageStoreContext(), request);
+        if (!stored.Stored()) {
             OSPMessageBoxWarning(OSPTranslate("Image File Could Not Be Saved"),
                                  OSPTranslate("The corresponding image file could not be saved. %s. Please retry the "
                                               "operation at a later time."),
-                                 OSPLastError.GetString());
+                                 stored.message.GetString());
             return;
         }
         Requeue(record, serverName);

@@ -291,7 +291,8 @@ void RecoverFallbinImages()
         BOOL generateUids;
         CString baseUid;
     };
-    const Settings settings = theConfiguration.Read([](const CProgramConfigurationFields& f) {
+    const ImageStoreContext& store = InstalledImageStoreContext();
+    const Settings settings = store.settings.Read([](const CProgramConfigurationFields& f) {
         return Settings{f.m_externalUidGeneration != 0, f.m_dicomBaseUid};
     });
     COSPStatusIndicator progress(OSPTranslate("Processing"));
@@ -314,7 +315,7 @@ void RecoverFallbinImages()
         ImageStoreRequest request;
         request.dataset = dataset;
         request.origin = ImageOrigin::FallBinRecovery;
-        if (theImageDatabase.StoreImage(request).Stored())
+        if (theImageDatabase.StoreImage(store, request).Stored())
             OSPDeleteFile(file);
         else
             ++failures;

@@ -140,7 +140,8 @@ BOOL ReplaceStampWithFullImage(CBackgroundImageDownloader* downloader, CKoDicomI
     wrapper->selected = selected;
     NormaliseAnatomicCodes(*wrapper);
     const CString uid = GetDicomString(*wrapper, 0x00080018);
-    const BOOL keep = theConfiguration.Read([](const CProgramConfigurationFields& fields) {
+    const ImageStoreContext& store = InstalledImageStoreContext();
+    const BOOL keep = store.settings.Read([](const CProgramConfigurationFields& fields) {
         return fields.m_keepRetrievedImages != 0;
     });
     if (keep) {
@@ -154,7 +155,7 @@ BOOL ReplaceStampWithFullImage(CBackgroundImageDownloader* downloader, CKoDicomI
             ImageStoreRequest request;
             request.dataset = *wrapper;
             request.origin = ImageOrigin::Retrieval;
-            const ImageStoreResult result = theImageDatabase.StoreImage(request);
+            const ImageStoreResult result = theImageDatabase.StoreImage(store, request);
             if (result.Stored()) {
                 wrapper->fileName = result.path;
                 theToStoreDatabase.DeleteImageForServer(uid, GetDicomString(*wrapper, 0xC0000001));

@@ -86,7 +86,7 @@ BOOL CTHREAD_UpdatePatientInfo::UpdateEntry(const Ko::Dicom::Dataset& dataset) {
     request.dataset = dataset;
     request.origin = ImageOrigin::Correction;
     request.mode = ImageStoreMode::ReplaceOnly;
-    return m_database.StoreImage(request).Stored();
+    return m_database.StoreImage(InstalledImageStoreContext(), request).Stored();
 }
 
 BOOL CTHREAD_UpdatePatientInfo::UpdateImage(const tagPatientInfoUpdate& request, const CString& path) {

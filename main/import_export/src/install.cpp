@@ -33,6 +33,9 @@ namespace {
 
 class ImportExportServices final : public IImportExportServices {
 public:
+    // The images an IMPORT brings are stored in this context.
+    void UseImageStore(const ImageStoreContext& store) { m_store = &store; }
+
     BOOL ConvertImageFile(const char* source, const char* target, int width, int height, int quality) override
     {
         return CopyOrConvertImageFile(source, target, width, height, quality);
@@ -51,7 +54,7 @@ public:
         request.unattended = TRUE;
         result.Empty();
         request.report = &result;
-        qm::import_export::ImportImages(request);
+        qm::import_export::ImportImages(*m_store, request);
         return TRUE;
     }
     // The source DICOM file written for another program in the format its
@@ -63,6 +66,9 @@ public:
             return FALSE;
         return SaveImageFileOfWrapper(target, &wrapper, GetExportFormatForPath(target));
     }
+
+private:
+    const ImageStoreContext* m_store = nullptr;
 };
 
 // The page's export commands.
@@ -147,7 +153,7 @@ public:
 
 }  // namespace
 
-void InstallImportExport()
+void InstallImportExport(const ImageStoreContext& store)
 {
     static ImageSelection imageSelection;
     InstallImageSelection(&imageSelection);
@@ -158,6 +164,7 @@ void InstallImportExport()
     static CLocalFileCorrectionRun localFileCorrection;
     InstallLocalFileCorrection(&localFileCorrection);
     static ImportExportServices services;
+    services.UseImageStore(store);
     static ImageExport imageExport;
     InstallImageExport(&imageExport);
     // The print layout dialog's "Edit Layout".
@@ -184,9 +191,9 @@ void InstallImportExport()
     };
     tools.purgeImages = [](CWnd*) { ::PurgeForwardedImages(FALSE); };
     // The page has asked for the options; the folder is asked here.
-    tools.importImages = [](CWnd* owner, const char*, const char* pattern, BOOL,
-                            const qm::shell::ImportImageOptions& options) {
-        RunImportImagesCommand(owner, pattern, options);
+    tools.importImages = [&store](CWnd* owner, const char*, const char* pattern, BOOL,
+                                  const qm::shell::ImportImageOptions& options) {
+        RunImportImagesCommand(store, owner, pattern, options);
     };
 }
 

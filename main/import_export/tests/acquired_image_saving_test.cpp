@@ -28,7 +28,7 @@ BOOL Save(const Ko::Dicom::Dataset& dataset, CString* stored = nullptr)
     ImageStoreRequest request;
     request.dataset = dataset;
     request.origin = ImageOrigin::Capture;
-    return SaveAcquiredImageToImagingPaths(request, stored);
+    return SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request, stored);
 }
 
 const std::string kWarning =
@@ -190,7 +190,7 @@ TEST_F(AcquiredImageSavingTest, TheRequestsForwardingReachesTheQueue)
     ImageStoreRequest request;
     request.dataset = MakeImage("1.2.3.8");
     request.forwarding = ImageForwarding::Never;
-    ASSERT_TRUE(SaveAcquiredImageToImagingPaths(request));
+    ASSERT_TRUE(SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request));
     EXPECT_TRUE(fs::exists(Database() / "Images" / "1.2.3.8.DIC"));
     EXPECT_FALSE(theToStoreDatabase.IsImageQueued("1.2.3.8"));
     ASSERT_TRUE(Save(MakeImage("1.2.3.7")));

@@ -197,7 +197,7 @@ TEST_F(ImageImportTest, FolderWithMediaTreeContainersAndNonImages)
     request.subfolders = TRUE;
     request.keepAddingToStore = FALSE;
     request.report = &report;
-    const UINT imported = ImportImages(request);
+    const UINT imported = ImportImages(InstalledImageStoreContext(), request);
     EXPECT_EQ(imported, 6u);
     EXPECT_EQ(passwordPrompts, 1);
     EXPECT_EQ(script.Left(), 0u);
@@ -271,7 +271,7 @@ TEST_F(ImageImportTest, PasswordRefusalsAndTheContinueQuestion)
         ImageImportRequest request;
         request.folder = source.c_str();
         request.report = &report;
-        EXPECT_EQ(ImportImages(request), c.imported) << c.name;
+        EXPECT_EQ(ImportImages(InstalledImageStoreContext(), request), c.imported) << c.name;
         EXPECT_EQ(script.Left(), 0u) << c.name;
         ASSERT_GE(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "Continue?: Did you want to continue importing the other images?");
@@ -346,7 +346,7 @@ TEST_F(ImageImportTest, PatientIdsAskedOncePerPatient)
     request.folder = source.c_str();
     request.updatePatientIds = TRUE;
     request.report = &report;
-    EXPECT_EQ(ImportImages(request), 5u);
+    EXPECT_EQ(ImportImages(InstalledImageStoreContext(), request), 5u);
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"Please Enter The New Patient ID For Patient",
                                                "Please Enter The New Patient ID For Patient"}));
@@ -368,7 +368,7 @@ TEST_F(ImageImportTest, PatientIdsAskedOncePerPatient)
     KeepBoxHook();
     cancel.Add([](CDialog& dialog) { dialog.EndDialog(IDCANCEL); });
     request.report = nullptr;
-    EXPECT_EQ(ImportImages(request), 0u);
+    EXPECT_EQ(ImportImages(InstalledImageStoreContext(), request), 0u);
     EXPECT_EQ(cancel.Left(), 0u);
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(Stored("1.2.826.0.1.3680043.9.7777.232.1", "1"), "not stored");
@@ -417,7 +417,7 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
         }
         ClickWindow(copy->GetOkButton());
     });
-        EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 2u);
+        EXPECT_EQ(RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", options), 2u);
     }
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0], "Invalid Path Specified: An invalid path was specified.  Please check the path and then retry "
@@ -437,7 +437,7 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
         ClickWindow(copy->GetRecurseBox());
         ClickWindow(copy->GetCancelButton());
     });
-    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 0u);
+    EXPECT_EQ(RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", options), 0u);
     EXPECT_EQ(std::string(theConfiguration.m_lastImportFolder.GetString()), source.string());
     EXPECT_EQ(theConfiguration.m_importRecurseSubfolders, 1);
 
@@ -460,7 +460,7 @@ TEST_F(ImageImportTest, CopyImagesDialogByClicksAndTyping)
         EXPECT_EQ(copy->GetRecurseBox().GetCheck(), 1);
         ClickWindow(copy->GetCancelButton());
     });
-    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", options), 0u);
+    EXPECT_EQ(RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", options), 0u);
 }
 
 // The import's bar steps file by file and is full when the summary tells
@@ -488,7 +488,8 @@ TEST_F(ImageImportTest, TheImportBarStepsThroughTheFilesAndIsFullWhenTheImportEn
         ASSERT_NE(copy, nullptr);
         ClickWindow(copy->GetOkButton());
     });
-    EXPECT_EQ(RunImportImagesCommand(nullptr, "*.*", qm::shell::ImportImageOptions{}), 4u);
+    EXPECT_EQ(
+        RunImportImagesCommand(InstalledImageStoreContext(), nullptr, "*.*", qm::shell::ImportImageOptions{}), 4u);
     EXPECT_EQ(boxes, std::vector<std::string>{"Import DICOM Images: 4 DICOM image(s) were imported"});
     EXPECT_EQ(atTheSummary, 100);
     EXPECT_EQ(bars.Shown("Importing Files"), (std::vector<int>{25, 50, 75, 100}));

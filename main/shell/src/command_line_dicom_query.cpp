@@ -171,7 +171,7 @@ DWORD RunDicomQuery(const CKoDicomServerEntry& server, const char* firstName, co
         ImageStoreRequest store;
         store.dataset = *retrieved.GetAt(0);
         store.origin = ImageOrigin::Retrieval;
-        if (theImageDatabase.StoreImage(store).Stored())
+        if (theImageDatabase.StoreImage(InstalledImageStoreContext(), store).Stored())
             ++downloaded;
         log.Log("%lu: Downloaded - '%s'", n, image.sop.GetString());
     }

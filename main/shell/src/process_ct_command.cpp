@@ -129,14 +129,16 @@ BOOL RunProcessCT(const char* value)
         }
     }
 
+    const ImageStoreContext& store = InstalledImageStoreContext();
+    const CProgramConfiguration& settings = store.settings;
     IShellIXDLLManager* extensions = GetShellIXDLLManager();
     CString extension;
     if (extensions) {
         if (extensions->FindByFileName(Field(fields, 3)))
             extension = Field(fields, 3);
-        else if (theConfiguration.m_ctImageOption == kCtDisplayedByExtension &&
-                 extensions->FindByFileName(theConfiguration.m_ctCapturePlugin))
-            extension = theConfiguration.m_ctCapturePlugin;
+        else if (settings.m_ctImageOption == kCtDisplayedByExtension &&
+                 extensions->FindByFileName(settings.m_ctCapturePlugin))
+            extension = settings.m_ctCapturePlugin;
     }
 
     run.Stage("Loading CT File");
@@ -181,7 +183,7 @@ BOOL RunProcessCT(const char* value)
         ImageStoreRequest request;
         request.dataset = dataset;
         request.origin = ImageOrigin::ProcessCt;
-        const ImageStoreResult stored = theImageDatabase.StoreImage(request);
+        const ImageStoreResult stored = theImageDatabase.StoreImage(store, request);
         if (!stored.Stored()) {
             run.Fail(WithDetail("The modified CT image could not be saved to the database!  %s", stored.message));
             return TRUE;

@@ -63,15 +63,24 @@ public:
     // The start-up's finishing of interrupted stores and deletions
     // (image_store_repair.h).
     ImageStoreRepairReport FinishInterruptedWork();
-    // The one intake (image_store.h): every engine that is on, in order.
-    ImageStoreResult StoreImage(const ImageStoreRequest& request);
+    // The one intake (image_store.h): every engine that the context's
+    // settings switch on, in order; the patient, the queue and the settings
+    // are the context's, which the caller was handed at start-up.
+    ImageStoreResult StoreImage(const ImageStoreContext& context, const ImageStoreRequest& request);
     // Several stores in their order, the next one prepared while one runs
     // (StoreImagesInEngines); a result for each request.
+    std::vector<ImageStoreResult> StoreImages(const ImageStoreContext& context,
+                                              const std::vector<ImageStoreRequest>& requests,
+                                              const std::function<void(size_t)>& storing = {});
+    // Shorthands over the installed context (InstalledImageStoreContext),
+    // for tools and tests; the program's code passes the context it was
+    // handed. StoreImage and StoreImages as above; the others with the
+    // settings' forwarding, a failure's reason left in OSPLastError: AddImage
+    // adds the image or rewrites it when it is already stored; UpdateImage
+    // only rewrites an image already stored.
+    ImageStoreResult StoreImage(const ImageStoreRequest& request);
     std::vector<ImageStoreResult> StoreImages(const std::vector<ImageStoreRequest>& requests,
                                               const std::function<void(size_t)>& storing = {});
-    // Shorthands of StoreImage with the settings' forwarding: AddImage adds
-    // the image or rewrites it when it is already stored; UpdateImage only
-    // rewrites an image already stored.
     BOOL AddImage(const Ko::Dicom::Dataset& dataset, CString* filePath = nullptr);
     BOOL UpdateImage(const Ko::Dicom::Dataset& dataset);
     BOOL AddImageFromFile(const char* path);

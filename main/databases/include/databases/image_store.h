@@ -17,12 +17,17 @@
 // program killed half-way leaves the start-up something to finish
 // (image_store_repair.h); the stores of a run share one note
 // (image_store_batch.h).
+//
+// The store reaches nothing of the program's own: the patients database,
+// the forwarding queue and the settings come in its ImageStoreContext
+// (image_store_context.h), and its result carries its own message.
 #pragma once
 
 #include <functional>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
+#include "databases/image_store_context.h"
 #include "platform/afx.h"
 
 class CKRMDatabaseImages;
@@ -94,11 +99,13 @@ struct ImageStoreResult {
 };
 
 // The store over the given engines: the local engine when localOn (its
-// folder names the file either way), the SQL engine when sql is given.
+// folder names the file either way), the SQL engine when sql is given;
+// the patient, the queue and the settings are the context's.
 // Words A and B go into the local entry. CKRMDatabase::StoreImage passes
-// the engines the configuration switches on.
-ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
-                                     const ImageStoreRequest& request, uint32_t wordA, uint32_t wordB);
+// the engines the context's settings switch on.
+ImageStoreResult StoreImageInEngines(const ImageStoreContext& context, CKRMDatabaseImages& images, BOOL localOn,
+                                     CSQLInterface* sql, const ImageStoreRequest& request, uint32_t wordA,
+                                     uint32_t wordB);
 
 // The stores of several images in their order, each as StoreImageInEngines
 // stores it and with its result, in the calling thread; meanwhile threads of
@@ -108,8 +115,9 @@ ImageStoreResult StoreImageInEngines(CKRMDatabaseImages& images, BOOL localOn, C
 // changes nothing that can be seen, so that a kill leaves what the same
 // stores one after the other leave.
 // `storing` (may be empty) is called with each store's index before it.
-// CKRMDatabase::StoreImages passes the engines the configuration switches on.
-std::vector<ImageStoreResult> StoreImagesInEngines(CKRMDatabaseImages& images, BOOL localOn, CSQLInterface* sql,
+// CKRMDatabase::StoreImages passes the engines the context's settings switch on.
+std::vector<ImageStoreResult> StoreImagesInEngines(const ImageStoreContext& context, CKRMDatabaseImages& images,
+                                                   BOOL localOn, CSQLInterface* sql,
                                                    const std::vector<ImageStoreRequest>& requests, uint32_t wordA,
                                                    uint32_t wordB, const std::function<void(size_t)>& storing);
 

@@ -67,7 +67,9 @@ public:
     LONG GetImageEntry_ByImageUID(const char* uid, _KRMImageRecord* record, BOOL refresh);
 
     // Stores the image through the one intake (image_store.h) with this
-    // engine alone; an image already stored is rewritten either way.
+    // engine alone over the installed context (InstalledImageStoreContext);
+    // an image already stored is rewritten either way, a failure's reason is
+    // left in OSPLastError.
     BOOL AddImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
     BOOL UpdateImage(const Ko::Dicom::Dataset& dataset, uint32_t wordA, uint32_t wordB);
     // The entry alone (the file is the caller's): added, or rewritten when

@@ -11,9 +11,11 @@
 #include "databases/image_store.h"
 #include "platform/afx.h"
 
-// FALSE at once for an empty dataset. The stored path is filled only when
-// the image database took the image; after a fall-back it is left alone.
-BOOL SaveAcquiredImageToImagingPaths(const ImageStoreRequest& request, CString* storedPath = nullptr);
+// FALSE at once for an empty dataset. The store runs in the caller's
+// context. The stored path is filled only when the image database took the
+// image; after a fall-back it is left alone.
+BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const ImageStoreRequest& request,
+                                     CString* storedPath = nullptr);
 
 // Only with the fall bin switched on (FallbinEnabled).
 BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset);

@@ -7,6 +7,7 @@
 #include "controls/color_static.h"
 #include "controls/image_check_box.h"
 #include "controls/owner_drawn_button.h"
+#include "databases/image_store_context.h"
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/edit.h"
@@ -57,7 +58,9 @@ namespace qm::import_export {
 // The Import command's last step: CCopyImagesDlg preset with LastImportFolder
 // and ImportRecurseSubfolders (shown once more when it cannot be shown);
 // after OK the two settings take the new values and the folder is imported
-// interactively. The number imported, 0 after Cancel.
-UINT RunImportImagesCommand(CWnd* owner, const char* pattern, const qm::shell::ImportImageOptions& choices);
+// interactively, each image stored in the given context. The number
+// imported, 0 after Cancel.
+UINT RunImportImagesCommand(const ImageStoreContext& store, CWnd* owner, const char* pattern,
+                            const qm::shell::ImportImageOptions& choices);
 
 }  // namespace qm::import_export

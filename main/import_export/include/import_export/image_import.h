@@ -5,6 +5,7 @@
 // in a "COPYLog" file, and an outside caller gets a report line per file.
 #pragma once
 
+#include "databases/image_store_context.h"
 #include "platform/afx.h"
 
 namespace qm::import_export {
@@ -26,8 +27,9 @@ struct ImageImportRequest {
     CString* report = nullptr;
 };
 
-// The number of images imported; 0 also after the operator stopped it.
-UINT ImportImages(const ImageImportRequest& request);
+// The number of images imported into the image database, each stored in
+// the given context; 0 also after the operator stopped it.
+UINT ImportImages(const ImageStoreContext& store, const ImageImportRequest& request);
 
 // The password last typed for an enciphered file in this run of the program.
 CString& LastImportPassword();

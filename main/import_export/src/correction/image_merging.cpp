@@ -150,10 +150,11 @@ INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::D
         requested.push_back(n);
         ownFiles.push_back(ownFile);
     }
-    const std::vector<ImageStoreResult> results = theImageDatabase.StoreImages(requests, [&](size_t r) {
-        if (progress)
-            progress(static_cast<double>(requested[r]) / static_cast<double>(changed.size()));
-    });
+    const std::vector<ImageStoreResult> results =
+        theImageDatabase.StoreImages(InstalledImageStoreContext(), requests, [&](size_t r) {
+            if (progress)
+                progress(static_cast<double>(requested[r]) / static_cast<double>(changed.size()));
+        });
     run.Finish();
     INT_PTR written = 0;
     for (size_t r = 0; r < results.size(); ++r)
@@ -174,7 +175,8 @@ BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run)
     BOOL ownFile = FALSE;
     if (!RequestCorrectedImageStore(wrapper, run, request, ownFile))
         return FALSE;
-    return ReportCorrectedImageStore(wrapper, ownFile, theImageDatabase.StoreImage(request));
+    return ReportCorrectedImageStore(wrapper, ownFile,
+                                     theImageDatabase.StoreImage(InstalledImageStoreContext(), request));
 }
 
 INT_PTR MergeIntoOldestStudy(CKoDicomImageWrapperList& images, OSPPositionCallback progress)

@@ -97,7 +97,8 @@ void CCopyImagesDlg::OnOK()
 
 namespace qm::import_export {
 
-UINT RunImportImagesCommand(CWnd* owner, const char* pattern, const qm::shell::ImportImageOptions& choices)
+UINT RunImportImagesCommand(const ImageStoreContext& store, CWnd* owner, const char* pattern,
+                            const qm::shell::ImportImageOptions& choices)
 {
     CCopyImagesDlg dialog(owner);
     theConfiguration.Read([&](const CProgramConfigurationFields& f) {
@@ -121,7 +122,7 @@ UINT RunImportImagesCommand(CWnd* owner, const char* pattern, const qm::shell::I
     request.updateCompression = choices.updateCompression;
     request.asIs = choices.asIs;
     request.updatePatientIds = choices.updatePatientIds;
-    return ImportImages(request);
+    return ImportImages(store, request);
 }
 
 }  // namespace qm::import_export

@@ -93,7 +93,7 @@ private:
 
 class Import {
 public:
-    explicit Import(const ImageImportRequest& request) : m_request(request) {}
+    Import(const ImageStoreContext& store, const ImageImportRequest& request) : m_store(store), m_request(request) {}
     ~Import()
     {
         // The deciphered copies never outlive the call, on any path.
@@ -118,13 +118,14 @@ private:
     // False when the operator cancelled.
     bool AskPatientIds();
     void ImportFile(const CString& file);
-    // 1 stored, 0 failed, -1 unreadable (logged and reported here).
-    int UpdateAndStore(const CString& file);
+    // 1 stored, 0 failed (why says why), -1 unreadable (logged and reported here).
+    int UpdateAndStore(const CString& file, CString& why);
     // Through the store, forwarded unless the request asks otherwise; 1
-    // stored, 0 not (OSPLastError says why).
-    int Store(const Ko::Dicom::Dataset& dataset, BOOL updateCompression);
-    int StoreAsIs(const CString& file);
+    // stored, 0 not (why says why).
+    int Store(const Ko::Dicom::Dataset& dataset, BOOL updateCompression, CString& why);
+    int StoreAsIs(const CString& file, CString& why);
 
+    const ImageStoreContext& m_store;
     const ImageImportRequest& m_request;
     CStringArray m_files;
     COSPFileListTracker m_copies;
@@ -217,7 +218,7 @@ bool Import::AskPatientIds()
     return true;
 }
 
-int Import::UpdateAndStore(const CString& file)
+int Import::UpdateAndStore(const CString& file, CString& why)
 {
     CKoDicomImageWrapper wrapper;
     if (!wrapper.LoadFromFile(file)) {
@@ -241,10 +242,10 @@ int Import::UpdateAndStore(const CString& file)
     NormalisePatientName(wrapper);
     NormaliseAnatomicCodes(wrapper);
     SetAcquisitionDateTimeIfNoDate(wrapper);
-    return Store(wrapper, m_request.updateCompression);
+    return Store(wrapper, m_request.updateCompression, why);
 }
 
-int Import::Store(const Ko::Dicom::Dataset& dataset, BOOL updateCompression)
+int Import::Store(const Ko::Dicom::Dataset& dataset, BOOL updateCompression, CString& why)
 {
     ImageStoreRequest request;
     request.dataset = dataset;
@@ -252,20 +253,19 @@ int Import::Store(const Ko::Dicom::Dataset& dataset, BOOL updateCompression)
     request.updateCompression = updateCompression;
     if (!m_request.keepAddingToStore)
         request.forwarding = ImageForwarding::Never;
-    const ImageStoreResult result = theImageDatabase.StoreImage(request);
-    if (!result.Stored())
-        OSPLastError = result.message;
+    const ImageStoreResult result = theImageDatabase.StoreImage(m_store, request);
+    why = result.message;
     return result.Stored() ? 1 : 0;
 }
 
-int Import::StoreAsIs(const CString& file)
+int Import::StoreAsIs(const CString& file, CString& why)
 {
     const Ko::Dicom::Dataset dataset{Ko::Path(file.GetString())};
     if (!dataset) {
-        OSPSetLastErrorFormatted("Unable to read DICOM file '%s'", file.GetString());
+        why.Format("Unable to read DICOM file '%s'", file.GetString());
         return 0;
     }
-    return Store(dataset, FALSE);
+    return Store(dataset, FALSE, why);
 }
 
 void Import::ImportFile(const CString& file)
@@ -274,8 +274,8 @@ void Import::ImportFile(const CString& file)
         m_log.Log("%s:  ERROR: File deleted and could not be processed", file.GetString());
         return;
     }
-    OSPLastError.Empty();
-    const int stored = m_request.asIs ? StoreAsIs(file) : UpdateAndStore(file);
+    CString why;
+    const int stored = m_request.asIs ? StoreAsIs(file, why) : UpdateAndStore(file, why);
     if (stored < 0)
         return;
     if (stored) {
@@ -283,8 +283,8 @@ void Import::ImportFile(const CString& file)
         Report("%s - Imported", file);
         ++m_imported;
     } else {
-        m_log.Log("%s:  ERROR: %s", file.GetString(), OSPLastError.GetString());
-        Report("%s - Error(%s)", file, OSPLastError);
+        m_log.Log("%s:  ERROR: %s", file.GetString(), why.GetString());
+        Report("%s - Error(%s)", file, why);
     }
 }
 
@@ -335,7 +335,7 @@ UINT Import::Run()
     if (m_request.updatePatientIds && !AskPatientIds())
         return 0;
 
-    OSPStartLogFile(&m_log, "COPY", theConfiguration.GetLogsFolder(), "COPYLog", "LOG", TRUE, 5, TRUE, TRUE, TRUE);
+    OSPStartLogFile(&m_log, "COPY", m_store.settings.GetLogsFolder(), "COPYLog", "LOG", TRUE, 5, TRUE, TRUE, TRUE);
     m_log.SetFlushEachLine(TRUE);
     if (m_request.updatePatientIds) {
         m_log.Log("%s", OSPTranslate("Patient ID Mappings").GetString());
@@ -369,9 +369,9 @@ CString& LastImportPassword()
     return password;
 }
 
-UINT ImportImages(const ImageImportRequest& request)
+UINT ImportImages(const ImageStoreContext& store, const ImageImportRequest& request)
 {
-    Import import(request);
+    Import import(store, request);
     return import.Run();
 }
 

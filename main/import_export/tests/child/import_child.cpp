@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     const int times = std::atoi(argv[3]);
     for (int pass = 0; pass < times; ++pass) {
         report.Empty();
-        std::printf("imported %u\n", qm::import_export::ImportImages(request));
+        std::printf("imported %u\n", qm::import_export::ImportImages(InstalledImageStoreContext(), request));
         std::fflush(stdout);
     }
     std::printf("%s\n", report.GetString());

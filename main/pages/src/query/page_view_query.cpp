@@ -1340,8 +1340,9 @@ void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
         return;
     }
     retrieved.NormaliseAnatomicCodes(FALSE);
-    const BOOL keep = theConfiguration.m_keepRetrievedImages != 0;
-    const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
+    const ImageStoreContext& store = InstalledImageStoreContext();
+    const BOOL keep = store.settings.m_keepRetrievedImages != 0;
+    const BOOL addToStore = store.settings.m_addRetrievedToStore != 0;
     status.Restart(OSPTranslate("Retrieving images"), static_cast<int32_t>(retrieved.GetCount()));
     ImageStoreBatch batch;
     for (INT_PTR i = 0; i < retrieved.GetCount(); ++i) {
@@ -1361,7 +1362,7 @@ void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
             // A copy pulled only for this operation is never forwarded either.
             if (mark.IsRaised() || !addToStore)
                 request.forwarding = ImageForwarding::Never;
-            const ImageStoreResult result = theImageDatabase.StoreImage(request);
+            const ImageStoreResult result = theImageDatabase.StoreImage(store, request);
             if (!result.Stored()) {
                 OSPMessageBoxInfo(OSPTranslate("Unable To Store Image Warning"), "%s", result.message.GetString());
                 continue;
@@ -1391,8 +1392,9 @@ BOOL CPageViewQuery::ViewRetrievedImages()
     images.NormaliseAnatomicCodes(FALSE);
     {
         COSPStatusIndicator status(OSPTranslate("Making local image copies ..."), 1);
-        const BOOL keep = theConfiguration.m_keepRetrievedImages != 0;
-        const BOOL addToStore = theConfiguration.m_addRetrievedToStore != 0;
+        const ImageStoreContext& store = InstalledImageStoreContext();
+        const BOOL keep = store.settings.m_keepRetrievedImages != 0;
+        const BOOL addToStore = store.settings.m_addRetrievedToStore != 0;
         const INT_PTR count = images.GetCount();
         BOOL held = FALSE;
         // The copies are one run of stores, under one note, that shares its
@@ -1428,7 +1430,7 @@ BOOL CPageViewQuery::ViewRetrievedImages()
             // a server.
             if (!keep || !addToStore)
                 request.forwarding = ImageForwarding::Never;
-            const ImageStoreResult result = theImageDatabase.StoreImage(request);
+            const ImageStoreResult result = theImageDatabase.StoreImage(store, request);
             if (!result.Stored()) {
                 OSPMessageBoxInfo(OSPTranslate("Unable To Store Image Warning"), "%s", result.message.GetString());
                 continue;

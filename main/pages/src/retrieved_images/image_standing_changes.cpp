@@ -80,7 +80,8 @@ BOOL SaveImageFileAndEntry(CKoDicomImageWrapper& wrapper)
     request.dataset = wrapper;
     request.origin = ImageOrigin::EditedImage;
     request.mode = ownFile ? ImageStoreMode::AddOrReplace : ImageStoreMode::ReplaceOnly;
-    return TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(request), ownFile);
+    return TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(InstalledImageStoreContext(), request),
+                                   ownFile);
 }
 
 BOOL WriteBackChangedImage(CKoDicomImageWrapper& wrapper)

@@ -77,7 +77,7 @@ BOOL SaveModifiedImages(CKoDicomImageWrapperList& images, const ModifiedImageSav
         if (prevented)
             request.forwarding = ImageForwarding::Never;
         CString stored;
-        if (!SaveAcquiredImageToImagingPaths(request, &stored)) {
+        if (!SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request, &stored)) {
             const CString reason = OSPLastError;
             OSPMessageBoxWarning(OSPTranslate("Unable To Save Images!!!"),
                                  OSPTranslate("The acquired images could not be saved!  %s").GetString(),

@@ -42,7 +42,7 @@ BOOL WriteBackStoredImage(CKoDicomImageWrapper& wrapper)
     request.origin = ImageOrigin::EditedImage;
     // Queued below, where a record that cannot be made has its own warning.
     request.forwarding = ImageForwarding::Never;
-    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(request), true))
+    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(InstalledImageStoreContext(), request), true))
         return FALSE;
     if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(wrapper, nullptr, nullptr, 0))
         OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
