@@ -44,6 +44,7 @@
 #include "dicom_client/association_setup.h"
 #include "dicom_client/fall_bin.h"
 #include "import_export/install.h"
+#include "pages/image_saving_questions.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
@@ -141,6 +142,7 @@ protected:
         qm::import_export::InstallImportExport();
         qm::capture::InstallHostCallbacks();
         qm::capture::InstallCaptureSessionServices();
+        qm::pages::InstallImageSavingQuestions();
         window.servers.Add("PACS1");
         window.servers.Add("PACS2");
         g_window = &window;
@@ -157,6 +159,7 @@ protected:
     {
         OSPSetCaptureMainWindowLookup(nullptr);
         OSPSetCaptureSessionServices(nullptr);
+        qm::pages::UninstallImageSavingQuestions();
         g_window = nullptr;
         theCurrentStudyContext().Reset();
         thePatientsDatabase.Close();

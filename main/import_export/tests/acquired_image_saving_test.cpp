@@ -14,6 +14,7 @@
 #include "dicom_client/acquired_image_saving.h"
 #include "databases/to_store_queue.h"
 #include "import_export_test_support.h"
+#include "pages/image_saving_questions.h"
 #include "platform/ui/file_dialog.h"
 #include "utility/last_error.h"
 
@@ -77,7 +78,20 @@ std::string DicomUid(const fs::path& file)
     return GetDicomString(wrapper, 0x00080018).GetString();
 }
 
-class AcquiredImageSavingTest : public ImportExportTest {};
+// The questions are the pages' windows, as in the program.
+class AcquiredImageSavingTest : public ImportExportTest {
+protected:
+    void SetUp() override
+    {
+        ImportExportTest::SetUp();
+        qm::pages::InstallImageSavingQuestions();
+    }
+    void TearDown() override
+    {
+        qm::pages::UninstallImageSavingQuestions();
+        ImportExportTest::TearDown();
+    }
+};
 
 TEST_F(AcquiredImageSavingTest, EachPlaceIsTriedOnlyWhenTheOneBeforeFailed)
 {
