@@ -198,6 +198,23 @@ TEST_F(AcquiredImageSavingTest, EmptyDatasetIsRefusedWithoutAsking)
     EXPECT_EQ(dialog.shown, 0);
 }
 
+// With no one installed to ask, no window opens and no file is pretended:
+// the image stays unsaved with the store's reason for the caller.
+TEST_F(AcquiredImageSavingTest, WithNoOneToAskNoWindowOpensAndTheImageStaysUnsaved)
+{
+    qm::pages::UninstallImageSavingQuestions();
+    BreakImageDatabase();
+    theConfiguration.m_autoSaveToFallBin = 0;
+    const fs::path offered = data / "offered.DIC";
+    theConfiguration.m_lastImageSaveAsPath = offered.c_str();
+    FileDialogScript dialog({offered.string()});
+    EXPECT_FALSE(Save(MakeImage("1.2.3.6")));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_FALSE(fs::exists(offered));
+    EXPECT_FALSE(OSPLastError.IsEmpty());
+}
+
 TEST_F(AcquiredImageSavingTest, TheRequestsForwardingReachesTheQueue)
 {
     theConfiguration.m_autoAddToStore = 1;
