@@ -319,8 +319,8 @@ BOOL CPageViewImages::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || header->code != TTN_NEEDTEXT || header->hwndFrom != m_toolTip.GetSafeHwnd())
         return CPropertyPage::OnNotify(wParam, lParam, result);
-    qm::pages::AnswerToolTipText(m_toolTip, lParam, m_drops.DropTargetToolTip(reinterpret_cast<HWND>(header->idFrom)), m_toolTipText,
-                                 result);
+    qm::pages::AnswerToolTipText(m_toolTip, lParam, m_drops.DropTargetToolTip(reinterpret_cast<HWND>(header->idFrom)),
+                                 m_toolTipText, result);
     return TRUE;
 }
 

@@ -21,8 +21,8 @@ void CRetrievedImagesDrops::RegisterDropTargets()
 {
     CImageDesktopDlg* desktop = CImageDesktopLauncher::GetDesktop();
     const HWND desktopWindow = desktop ? desktop->GetSafeHwnd() : nullptr;
-    const HWND targets[] = {m_page.GetGhostTarget().GetSafeHwnd(), m_page.GetRetakeTarget().GetSafeHwnd(), m_page.GetDeleteTarget().GetSafeHwnd(),
-                            desktopWindow};
+    const HWND targets[] = {m_page.GetGhostTarget().GetSafeHwnd(), m_page.GetRetakeTarget().GetSafeHwnd(),
+                            m_page.GetDeleteTarget().GetSafeHwnd(), desktopWindow};
     m_page.GetThumbnails().RemoveAllDropWindows();
     m_page.GetCollection().RemoveAllDropWindows();
     m_page.GetLayoutStrip().RemoveAllDropWindows();
