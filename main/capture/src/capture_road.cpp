@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "capture/retake_reason_dlg.h"
+#include "capture/capture_saving_questions.h"
 #include "configuration/program_configuration.h"
 #include "controls/teeth_selection_functions.h"
 #include "databases/audit_trail_interface.h"
@@ -34,8 +34,6 @@
 #include "capture/capture_session.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
-#include "utility_ui/message_box.h"
-#include "utility/translator.h"
 
 using Ko::Dicom::Dataset;
 
@@ -66,10 +64,7 @@ void StartIntegrityLog(CKoDicomLogging& log)
     OSPStartLog(&log, OSPGetTempFolder(), "KRMImageIntegrityError", "TXT", TRUE, 25, TRUE, TRUE, TRUE);
 }
 
-void IntegrityWarning(const char* text)
-{
-    OSPMessageBoxInfo(OSPTranslate("Image Integrity Error Detected"), "%s", OSPTranslate(text).GetString());
-}
+void IntegrityWarning(const char* text) { qm::capture::GetCaptureSavingQuestions().WarnOfIntegrityError(text); }
 
 }  // namespace
 
@@ -204,14 +199,8 @@ bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer, const CaptureDateRu
     wrapper->modified = true;
     if (FallbinOn())
         SaveToFallbin(*wrapper);
-    if (Settings().m_requireRetakeReasons && IsImageRetaken(*wrapper)) {
-        wrapper->LoadImages(nullptr);
-        qm::capture::CRetakeReasonDlg dialog;
-        dialog.m_image = wrapper->GetFrameImage(0);
-        dialog.DoModal();
-        // The frame's picture stays the wrapper's.
-        SetRetakenReason(*wrapper, dialog.m_reason, FALSE);
-    }
+    if (Settings().m_requireRetakeReasons && IsImageRetaken(*wrapper))
+        SetRetakenReason(*wrapper, qm::capture::GetCaptureSavingQuestions().AskRetakeReason(*wrapper), FALSE);
     ++m_imageNumber;
     study.AdvanceInstanceNumber(1);
     ++m_imagesInCapture;
@@ -239,9 +228,7 @@ bool CCaptureSession::SaveAcquiredImage(CKoDicomImageWrapper* image)
         for (INT_PTR i = 0; i < m_textList->GetSize(); ++i)
             request.extraServers.push_back((*m_textList)[i]);
     if (!SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request)) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Save Images!!!"),
-                             OSPTranslate("The acquired images could not be saved!  %s").GetString(),
-                             OSPLastError.GetString());
+        qm::capture::GetCaptureSavingQuestions().ReportImagesNotSaved(OSPLastError);
         return false;
     }
     // The saving chain falls back on the fall bin itself: its copy may go

@@ -44,6 +44,7 @@
 #include "dicom_client/association_setup.h"
 #include "dicom_client/fall_bin.h"
 #include "import_export/install.h"
+#include "pages/image_saving_questions.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/ui_application.h"
 #include "testsupport/event_loop.h"
@@ -141,6 +142,7 @@ protected:
         qm::import_export::InstallImportExport();
         qm::capture::InstallHostCallbacks();
         qm::capture::InstallCaptureSessionServices();
+        qm::pages::InstallImageSavingQuestions();
         window.servers.Add("PACS1");
         window.servers.Add("PACS2");
         g_window = &window;
@@ -157,6 +159,7 @@ protected:
     {
         OSPSetCaptureMainWindowLookup(nullptr);
         OSPSetCaptureSessionServices(nullptr);
+        qm::pages::UninstallImageSavingQuestions();
         g_window = nullptr;
         theCurrentStudyContext().Reset();
         thePatientsDatabase.Close();
@@ -463,6 +466,41 @@ TEST_F(CaptureRoad, WithEveryPlaceFailingEachImageReportsOnceAndStaysOpen)
         }
     ASSERT_EQ(window.images.GetCount(), 2);
     EXPECT_TRUE(window.images.GetAt(0)->modified);
+    EXPECT_TRUE(window.images.GetAt(1)->modified);
+}
+
+// With no one installed to answer, the road opens nothing and pretends
+// nothing: a retaken image records no reason, and an image that no place
+// took stays open and unsaved for its caller.
+TEST_F(CaptureRoad, WithNoOneToAskNothingOpensAndNothingIsPretended)
+{
+    qm::pages::UninstallImageSavingQuestions();
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_requireRetakeReasons = 1; });
+    qm::test::DialogScript script;
+    int fileDialogs = 0;
+    SetFileDialogHook([&fileDialogs](QFileDialog& dialog) {
+        ++fileDialogs;
+        static_cast<QDialog&>(dialog).reject();
+    });
+    const auto uids = Capture({"retaken:A:1.2.826.0.1.3680043.10.8.31"});
+    ASSERT_EQ(uids.size(), 1u);
+    EXPECT_EQ(ReadImage(StoredFile(uids[0])).at("ImageComments"), "Retaken for: <Unknown Reason>");
+
+    fs::remove_all(Database() / "Images");
+    std::ofstream(Database() / "Images") << "not a folder";
+    theConfiguration.Change([this](CProgramConfigurationFields& f) {
+        std::ofstream(root.Root() / "FallbinFile") << "x";
+        f.m_fallBinFolder = (root.Root() / "FallbinFile").string().c_str();
+    });
+    Capture({"gray:A:1.2.826.0.1.3680043.10.8.32"});
+    SetFileDialogHook(nullptr);
+    EXPECT_EQ(script.shown, 0);
+    EXPECT_EQ(fileDialogs, 0);
+    // The fall bin's own warning about its folder is the only box.
+    for (const std::string& box : script.boxes)
+        EXPECT_EQ(box.rfind("Fall Bin Directory Creation Warning: ", 0), 0u) << box;
+    ASSERT_EQ(window.images.GetCount(), 2);
+    EXPECT_FALSE(window.images.GetAt(0)->modified);
     EXPECT_TRUE(window.images.GetAt(1)->modified);
 }
 

@@ -5,14 +5,10 @@
 #include "dicom_adapters/dataset_emptiness.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "dicom_client/fall_bin.h"
-#include "platform/ui/file_dialog.h"
+#include "dicom_client/unsaved_image_question.h"
 #include "utility/last_error.h"
-#include "utility_ui/message_box.h"
-#include "utility/translator.h"
 
 namespace {
-
-constexpr DWORD kExplorerStyle = 0x00080000;
 
 BOOL WriteDataset(const Ko::Dicom::Dataset& dataset, const char* path)
 {
@@ -36,26 +32,13 @@ BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset)
 
 BOOL AskWhereToSaveImage(const Ko::Dicom::Dataset& dataset)
 {
-    OSPMessageBoxWarning(OSPTranslate("Unable To Save Image"), "%s",
-                         OSPTranslate("The image could not be saved to any of the imaging paths.  Please specify "
-                                      "where this file should be saved.")
-                             .GetString());
-    for (;;) {
-        const CString initial =
-            theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_lastImageSaveAsPath; });
-        CFileDialog dialog(FALSE, "DIC", initial, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | kExplorerStyle,
-                           OSPTranslate("All Files (*.*)|*.*|Dicom Images (*.dcm, *.dic)|*.dcm; *.dic||"));
-        if (dialog.DoModal() == IDOK && !dialog.GetPathName().IsEmpty()) {
-            const CString path = dialog.GetPathName();
-            theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_lastImageSaveAsPath = path; });
-            return WriteDataset(dataset, path);
-        }
-        if (OSPMessageBoxYesNo(OSPTranslate("Discard The Image?"), "%s",
-                               OSPTranslate("If you cancel this operation then the image will be discarded.  Are "
-                                            "you sure you want to discard this image?")
-                                   .GetString()))
-            return FALSE;
-    }
+    const CString offered =
+        theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_lastImageSaveAsPath; });
+    const CString path = GetUnsavedImageQuestion().ChooseFileForUnsavedImage(offered);
+    if (path.IsEmpty())
+        return FALSE;
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_lastImageSaveAsPath = path; });
+    return WriteDataset(dataset, path);
 }
 
 BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const ImageStoreRequest& request,

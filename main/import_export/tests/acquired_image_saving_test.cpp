@@ -14,6 +14,7 @@
 #include "dicom_client/acquired_image_saving.h"
 #include "databases/to_store_queue.h"
 #include "import_export_test_support.h"
+#include "pages/image_saving_questions.h"
 #include "platform/ui/file_dialog.h"
 #include "utility/last_error.h"
 
@@ -77,7 +78,20 @@ std::string DicomUid(const fs::path& file)
     return GetDicomString(wrapper, 0x00080018).GetString();
 }
 
-class AcquiredImageSavingTest : public ImportExportTest {};
+// The questions are the pages' windows, as in the program.
+class AcquiredImageSavingTest : public ImportExportTest {
+protected:
+    void SetUp() override
+    {
+        ImportExportTest::SetUp();
+        qm::pages::InstallImageSavingQuestions();
+    }
+    void TearDown() override
+    {
+        qm::pages::UninstallImageSavingQuestions();
+        ImportExportTest::TearDown();
+    }
+};
 
 TEST_F(AcquiredImageSavingTest, EachPlaceIsTriedOnlyWhenTheOneBeforeFailed)
 {
@@ -182,6 +196,23 @@ TEST_F(AcquiredImageSavingTest, EmptyDatasetIsRefusedWithoutAsking)
     EXPECT_FALSE(Save(Ko::Dicom::Dataset()));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(dialog.shown, 0);
+}
+
+// With no one installed to ask, no window opens and no file is pretended:
+// the image stays unsaved with the store's reason for the caller.
+TEST_F(AcquiredImageSavingTest, WithNoOneToAskNoWindowOpensAndTheImageStaysUnsaved)
+{
+    qm::pages::UninstallImageSavingQuestions();
+    BreakImageDatabase();
+    theConfiguration.m_autoSaveToFallBin = 0;
+    const fs::path offered = data / "offered.DIC";
+    theConfiguration.m_lastImageSaveAsPath = offered.c_str();
+    FileDialogScript dialog({offered.string()});
+    EXPECT_FALSE(Save(MakeImage("1.2.3.6")));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(dialog.shown, 0);
+    EXPECT_FALSE(fs::exists(offered));
+    EXPECT_FALSE(OSPLastError.IsEmpty());
 }
 
 TEST_F(AcquiredImageSavingTest, TheRequestsForwardingReachesTheQueue)

@@ -111,7 +111,7 @@ TEST_F(ForwardingSelectedImages, NoSelectionQueuesEveryImageAfterYes)
         ASSERT_NO_FATAL_FAILURE(ClickCommand(*forward, qm::pages::kCommandAddToBeForwarded));
         EXPECT_TRUE(Saw("No Images Were Selected"));
         EXPECT_EQ(Queued(), c.queued) << c.answer;
-        EXPECT_EQ(page.WereImagesForwarded() == TRUE, c.queued > 0);
+        EXPECT_EQ(page.Output().WereImagesForwarded() == TRUE, c.queued > 0);
         dialog->GetCurrentImages().DeleteAll();
         dialog->ShowPage(129);
         SettleQuery();

@@ -131,7 +131,7 @@ protected:
         page = dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage());
         EXPECT_NE(page, nullptr);
         if (page && !automaticCapture)
-            page->CancelAutomaticCapture();
+            page->Capture().CancelAutomaticCapture();
         SettleQuery();
         return *page;
     }
@@ -227,7 +227,7 @@ TEST_F(CaptureOnThePage, TheContextEachKindPrepares)
         ShowImages(c.retrieved, false);
         CKoDicomImageWrapper* seriesImage = c.images > 0 ? Images()[c.images - 1] : nullptr;
         BOOL stampStudy = 2, stampSeries = 2;
-        ASSERT_TRUE(page->PrepareCaptureContext(c.kind, seriesImage, stampStudy, stampSeries));
+        ASSERT_TRUE(page->Capture().PrepareCaptureContext(c.kind, seriesImage, stampStudy, stampSeries));
         EXPECT_EQ(stampStudy, c.stampStudy);
         EXPECT_EQ(stampSeries, c.stampSeries);
         const std::string study = context.GetStudyInstanceUid().GetString();
@@ -273,7 +273,7 @@ TEST_F(CaptureOnThePage, TheContextEachKindPrepares)
     ShowImages(TRUE);
     boxes.clear();
     BOOL stampStudy = FALSE, stampSeries = FALSE;
-    EXPECT_FALSE(page->PrepareCaptureContext(0, nullptr, stampStudy, stampSeries));
+    EXPECT_FALSE(page->Capture().PrepareCaptureContext(0, nullptr, stampStudy, stampSeries));
     EXPECT_TRUE(Saw("More Than One Patient Is Opened"));
     EXPECT_FALSE(theCurrentStudyContext().HasTemplate());
 }
@@ -316,7 +316,7 @@ TEST_F(CaptureOnThePage, TheChecksOfTheSeriesCommands)
         theConfiguration.Change([&c](CProgramConfigurationFields& f) { f.m_imagingExtensionOption = c.rule; });
         boxes.clear();
         answers.assign(c.answers.begin(), c.answers.end());
-        EXPECT_EQ(page->CheckCaptureIntoSeries(), c.allowed);
+        EXPECT_EQ(page->Capture().CheckCaptureIntoSeries(), c.allowed);
         EXPECT_EQ(boxes.empty() ? std::string() : boxes.front(), c.box ? std::string(c.box) : std::string());
     }
 
@@ -345,9 +345,9 @@ TEST_F(CaptureOnThePage, TheChecksOfTheSeriesCommands)
         ShowImages(TRUE);
         boxes.clear();
         texts.clear();
-        EXPECT_EQ(page->CheckContinuousSeriesSource(image, FALSE), c.allowed);
+        EXPECT_EQ(page->Capture().CheckContinuousSeriesSource(image, FALSE), c.allowed);
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(page->CheckContinuousSeriesSource(image, TRUE), c.allowed);
+        EXPECT_EQ(page->Capture().CheckContinuousSeriesSource(image, TRUE), c.allowed);
         if (!c.allowed) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0], "Capture New Continuous Series From An Image");
@@ -370,11 +370,11 @@ TEST_F(CaptureOnThePage, TheChecksOfTheSeriesCommands)
     Images()[1]->SetSelected(true, TRUE);
     boxes.clear();
     texts.clear();
-    EXPECT_EQ(page->GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series"), nullptr);
+    EXPECT_EQ(page->Capture().GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series"), nullptr);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("You have more than one series selected."), std::string::npos);
     Images()[1]->SetSelected(false, TRUE);
-    EXPECT_EQ(page->GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series"), Images()[0]);
+    EXPECT_EQ(page->Capture().GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series"), Images()[0]);
 }
 
 TEST_F(CaptureOnThePage, ANewSeriesThroughThePlugInChosenByAClick)
@@ -416,7 +416,7 @@ TEST_F(CaptureOnThePage, ANewSeriesThroughThePlugInChosenByAClick)
         EXPECT_EQ(std::string(GetDicomString(*captured, 0x00100020).GetString()), "P-7");
         EXPECT_TRUE(theImageDatabase.FindImage(uid, nullptr)) << uid;
     }
-    EXPECT_TRUE(page->WereImagesCaptured());
+    EXPECT_TRUE(page->Capture().WereImagesCaptured());
     EXPECT_TRUE(dialog->IsCaptureInProgress()) << "not saved by the setting: the capture is unsaved";
 
     // Cancel in the device dialog: nothing is captured, nothing is left running.
@@ -509,7 +509,7 @@ TEST_F(CaptureOnThePage, AThreeStepScriptCapturesThreeTimesWithItsPlugIns)
     for (const char* guid : {"SENSOR-A IXDLLCapture", "SENSOR-B IXDLLCapture",
                              "56371e46-e3be-4fb1-834e-b30010fb3abe IXDLLCapture"})
         EXPECT_NE(log.find(guid), std::string::npos) << guid;
-    EXPECT_EQ(page->GetCaptureScriptStep(), 3);
+    EXPECT_EQ(page->Capture().GetCaptureScriptStep(), 3);
     EXPECT_EQ(CriticalProcesses(), 0);
 
     // A step the plug-in ends with an error ends the script there.
@@ -522,7 +522,7 @@ TEST_F(CaptureOnThePage, AThreeStepScriptCapturesThreeTimesWithItsPlugIns)
                                               });
     SettleQuery();
     EXPECT_EQ(Records().size(), 1u);
-    EXPECT_EQ(page->GetCaptureScriptStep(), 0);
+    EXPECT_EQ(page->Capture().GetCaptureScriptStep(), 0);
     EXPECT_EQ(CriticalProcesses(), 0);
 }
 
@@ -537,16 +537,16 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
     ShowImages(FALSE);
     const DATE after = static_cast<DATE>(COleDateTime::GetCurrentTime());
     // Nothing is clicked: the capture that comes is the one the activation armed.
-    ASSERT_TRUE(RunUntil([&] { return Images().GetCount() == 1 && !page->GetAutoCaptureTimer().IsRunning(); },
+    ASSERT_TRUE(RunUntil([&] { return Images().GetCount() == 1 && !page->Capture().GetAutoCaptureTimer().IsRunning(); },
                          10000));
-    const DATE started = page->GetCaptureStartTime();
+    const DATE started = page->Capture().GetCaptureStartTime();
     EXPECT_GE(started, before);
     EXPECT_LE(started, after);
     const std::vector<Record> records = Records();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].at("modality"), "IO") << "the automatic capture takes the worklist's modality";
     EXPECT_EQ(records[0].at("study"), theCurrentStudyContext().GetStudyInstanceUid().GetString());
-    EXPECT_TRUE(page->WereImagesCaptured());
+    EXPECT_TRUE(page->Capture().WereImagesCaptured());
 
     // On the single-image page and back: the visit goes on, nothing is armed.
     Images()[0]->SetSelected(true, TRUE);
@@ -555,9 +555,9 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
     ASSERT_EQ(dialog->GetCurrentPageId(), 157u);
     ASSERT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
     SettleQuery();
-    EXPECT_FALSE(page->GetAutoCaptureTimer().IsRunning());
-    EXPECT_TRUE(page->WereImagesCaptured());
-    EXPECT_EQ(page->GetCaptureStartTime(), started) << "the visit goes on";
+    EXPECT_FALSE(page->Capture().GetAutoCaptureTimer().IsRunning());
+    EXPECT_TRUE(page->Capture().WereImagesCaptured());
+    EXPECT_EQ(page->Capture().GetCaptureStartTime(), started) << "the visit goes on";
 
     // Leaving with images not added to be forwarded asks first; No keeps the patient.
     theConfiguration.Change([](CProgramConfigurationFields& f) {
@@ -576,7 +576,7 @@ TEST_F(CaptureOnThePage, APatientForCaptureIsCapturedAsThePageShowsButNotAfterTh
     EXPECT_EQ(Images().GetCount(), 1);
     // Once added to be forwarded, nothing is asked.
     answers = {IDYES};
-    page->OnAddToBeForwarded(nullptr);
+    page->Output().OnAddToBeForwarded(nullptr);
     boxes.clear();
     Click(page->GetLeaveButton(), leave.CenterPoint());
     SettleQuery();
@@ -750,7 +750,7 @@ TEST_F(CaptureOnThePage, TheCaptureMessagesOfTheOrderShowAsTheVisitStarts)
     theCurrentStudyContext().StartFromDataset(
         MakeDataset({{0x00100010, "MOSS^ANN"}, {0x00100020, "P-7"}, {0x00102110, "Latex"}}));
     ShowImages(FALSE, false);
-    CCaptureMessagesDlg* messages = page->GetCaptureMessages().GetDialog();
+    CCaptureMessagesDlg* messages = page->Capture().GetCaptureMessages().GetDialog();
     ASSERT_NE(messages, nullptr);
     EXPECT_TRUE(messages->IsWindowVisible());
     // The patient left, the box goes with it.
@@ -758,7 +758,7 @@ TEST_F(CaptureOnThePage, TheCaptureMessagesOfTheOrderShowAsTheVisitStarts)
     page->GetLeaveButton().GetClientRect(&leave);
     Click(page->GetLeaveButton(), leave.CenterPoint());
     SettleQuery();
-    EXPECT_EQ(page->GetCaptureMessages().GetDialog(), nullptr);
+    EXPECT_EQ(page->Capture().GetCaptureMessages().GetDialog(), nullptr);
 }
 
 TEST_F(CaptureOnThePage, HomeOnTheSingleImagePagePassesStraightThrough)

@@ -103,7 +103,7 @@ protected:
         else
             EXPECT_TRUE(dialog->ShowPage(CPageViewImages::IDD));
         if (!automaticCapture)
-            Page().CancelAutomaticCapture();
+            Page().Capture().CancelAutomaticCapture();
         Settle();
         return Page();
     }

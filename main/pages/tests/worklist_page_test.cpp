@@ -1078,7 +1078,7 @@ TEST_F(WorklistPageTest, APatientLikeAStoredOneIsShownBeforeTheCapture)
         EXPECT_EQ(listed, c.button != nullptr);
         EXPECT_EQ(dialog->GetCurrentPageId(), c.next);
         if (dialog->GetCurrentPageId() == 156)
-            dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage())->CancelAutomaticCapture();
+            dynamic_cast<CPageViewImages*>(dialog->GetSheet().GetActivePage())->Capture().CancelAutomaticCapture();
     }
 }
 

@@ -1,8 +1,9 @@
 // Saving a newly acquired or edited image so that it is never lost: the
 // image database through its store first, then the fall bin, and last a
 // file the operator picks. The capture, the pages and the command line call
-// it directly. Only the last step talks to the operator; the others leave
-// their reason in OSPLastError. The fall bin names its files by the image's
+// it directly. Only the last step asks the operator, through the question
+// the pages answer (unsaved_image_question.h); the steps leave their reason
+// in OSPLastError. The fall bin names its files by the image's
 // SOP Instance UID (GetFallbinFilePath), the one rule for DICOM names in a
 // folder.
 #pragma once
@@ -19,7 +20,7 @@ BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const Image
 
 // Only with the fall bin switched on (FallbinEnabled).
 BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset);
-// Warns, then offers the Save-As dialog until a file is chosen or the
-// operator confirms discarding the image (FALSE). The chosen file becomes
-// LastImageSaveAsPath.
+// Asks for a file (GetUnsavedImageQuestion, offered LastImageSaveAsPath)
+// and writes the image to it; the chosen file becomes LastImageSaveAsPath.
+// FALSE when no file was chosen (the image discarded) or it was not written.
 BOOL AskWhereToSaveImage(const Ko::Dicom::Dataset& dataset);

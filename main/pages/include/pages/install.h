@@ -1,5 +1,6 @@
 // What the pages put into the layers below them at start-up: the program's
-// mixed-modality map as the configuration store's block, and the
+// mixed-modality map as the configuration store's block, the windows of the
+// saving road of new images (image_saving_questions.h), and the
 // retrieved-images page and the single-image page as the main dialog's pages
 // 156 and 157. The program's main calls InstallPages before start-up.
 #pragma once

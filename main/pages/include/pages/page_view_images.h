@@ -8,6 +8,12 @@
 //
 // The page's source is the main dialog's viewing mode: viewing means the
 // images were retrieved, otherwise they are being captured.
+//
+// The page keeps the window: its controls and views, the selection, the
+// layouts, the command list and its dispatch, leaving the patient. Its rooms
+// do the rest: the capture session on the page (retrieved_images_capture.h),
+// the commands that send images out (retrieved_images_output.h) and the
+// drops on its targets (retrieved_images_drops.h).
 #pragma once
 
 #include <memory>
@@ -26,9 +32,9 @@
 #include "platform/ui/property_sheet.h"
 #include "platform/ui/tool_tip_ctrl.h"
 #include "layouts/layout_organizer.h"
-#include "capture/capture_script.h"
-#include "shell/capture_messages_box.h"
-#include "utility_ui/window_timer.h"
+#include "pages/retrieved_images_capture.h"
+#include "pages/retrieved_images_drops.h"
+#include "pages/retrieved_images_output.h"
 
 class CBackgroundImageDownloader;
 class CKoDicomImageWrapper;
@@ -109,8 +115,6 @@ public:
     // "Thumbnails": the rows and columns of the thumbnail views, chosen in
     // the grid size dialog; the views are rebuilt with that grid.
     void ChooseThumbnailGrid();
-    // The drop targets' tip for the window asked about; empty: no tip.
-    CString DropTargetToolTip(HWND window);
     CToolTipCtrl& GetToolTip() { return m_toolTip; }
     // The first selected image on the single-image page (page 157).
     void OpenSelectedImage();
@@ -128,28 +132,6 @@ public:
     void ProcessEmbeddedFilesAndSave(CKoDicomImageWrapper* wrapper, qm::capture::CIXDLLObject* extension,
                                      BOOL force);
 
-    // The drop targets' operations, on the dragged image with the selected
-    // ones; deletion may go without a dragged image.
-    void ToggleGhosted(CKoDicomImageWrapper* dragged);
-    void ToggleRetaken(CKoDicomImageWrapper* dragged);
-    void DeleteImages(CKoDicomImageWrapper* dragged);
-    // The selected images plus the dragged one when it is not among them;
-    // several are confirmed in the image selection dialog. FALSE: none, or
-    // the operator did not go on.
-    BOOL ConfirmOperationOnSelection(CKoDicomImageWrapper* dragged, const char* title,
-                                     CArray<CKoDicomImageWrapper*>& images);
-    // An image of a view dropped on a window: the drop targets' operations,
-    // else the image desktop. FALSE when a stamp's full image could not be had.
-    BOOL RouteDrop(CKoDicomImageWrapper* wrapper, HWND target);
-    // A layout strip entry (a series or study key) dropped on a window.
-    void DropSeries(const CString& key, HWND target);
-
-    // The print dialogs, the export engine, the images as one picture and a
-    // DICOMDIR folder, each over the selected images (all when none is).
-    void OnPrintImages(BOOL dicom);
-    void OnExportImages();
-    void OnExportAsSingleImage();
-    void OnExportDicomDir();
     // "Image Enhancements": the current image alone, opened.
     void OnImageEnhancements();
     // "View DICOM Tags": the current image's dataset.
@@ -167,21 +149,8 @@ public:
     BOOL AnyImageNotStored() const;
     BOOL HasLayouts() const { return m_organizer && m_layoutView; }
 
-    // Stores every new and modified image of the open list (queued for the
-    // capture's storage servers); TRUE when nothing was left unsaved by an error.
-    BOOL SaveImages();
-    // Save & Stay: saves, then shows the images as retrieved ones.
-    void OnSaveAndStay();
-    // Queues the selected images (all of them after Yes when none is
-    // selected) for the named storage server, or for every storage server
-    // whose routing accepts each; the number of images handled, 0 when
-    // nothing was done.
-    int QueueSelectedForForwarding(const char* serverName);
-    void OnAddToBeForwarded(const char* serverName);
-    void OnForwardNow();
     // "Edit Comments": the notes of the current captured image.
     void OnEditComments();
-    BOOL WereImagesForwarded() const { return m_forwarded; }
 
     CKoDicomImageWrapperList& GetImages() const;
     // The main dialog's, fed from the open stamps on activation.
@@ -207,35 +176,16 @@ public:
     };
     BOOL IsWaitingForFullImages() const { return m_fullImageWaits > 0; }
 
-    // Capture. A run goes into a new series or study of the open patient
-    // (new), continues the selected series (into series), starts a
-    // continuous series from the selected intraoral image (continuous), or
-    // is one step of a capture script (script: the steps run one after the
-    // other until one stops).
-    enum CaptureKind : int { kCaptureNew = 0, kCaptureIntoSeries = 1, kCaptureContinuous = 2, kCaptureScript = 3 };
-    void CaptureImages(int kind);
-    BOOL CheckContinuousSeriesSource(CKoDicomImageWrapper* image, BOOL showMessages);
-    CKoDicomImageWrapper* GetSeriesToCaptureInto(BOOL showMessages, const char* caption);
-    BOOL CheckCaptureIntoSeries();
-    // The current-study context for a run of the kind, with the two flags
-    // that say whether the images get the context's study and series dates;
-    // FALSE when the run may not go on (after a message or a refused check).
-    BOOL PrepareCaptureContext(int kind, CKoDicomImageWrapper* seriesImage, BOOL& stampStudyDate,
-                               BOOL& stampSeriesDate);
-    // The capture commands: a remembered script runs step by step, else a new capture.
-    void OnCaptureNew();
-    void OnCaptureScript();
-    BOOL WereImagesCaptured() const { return m_captured; }
-    // When the visit of the patient handed over for capture began on this
-    // page (an OLE date); 0 for retrieved images. Returning from the
-    // single-image page continues the visit and keeps it.
-    DATE GetCaptureStartTime() const { return m_captureStartTime; }
-    const COSPTimer& GetAutoCaptureTimer() const { return m_autoCapture; }
-    int GetCaptureScriptStep() const { return m_scriptStep; }
-    // The capture the activation armed does not start.
-    void CancelAutomaticCapture();
-    // The open patient's capture messages, shown as a capture visit starts.
-    CCaptureMessagesBox& GetCaptureMessages() { return m_captureMessages; }
+    // The page's rooms: the capture session on the page, the commands that
+    // send the images out (print, export, save, forward), and the drops.
+    CRetrievedImagesCapture& Capture() { return m_capture; }
+    CRetrievedImagesOutput& Output() { return m_output; }
+    CRetrievedImagesDrops& Drops() { return m_drops; }
+    CQuillmossKRMDlg& GetDialog() const { return m_dialog; }
+    // A stamp's full image, refreshed in the views when it was replaced.
+    BOOL EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile);
+    // A new capture shows no layout as chosen.
+    void ForgetSelectedLayout() { m_selectedLayoutKey.Empty(); }
 
     // What the tests look at.
     COIPThumbnailCtrl& GetThumbnails() { return m_thumbnails; }
@@ -263,12 +213,6 @@ protected:
 
 private:
     void EndFullImageWait();
-    // The full images of the selected stamps (all when none is selected).
-    BOOL GetFullImagesOfSelection();
-    // A stamp's full image, refreshed in the views when it was replaced.
-    BOOL EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile);
-    void ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake);
-    void RegisterDropTargets();
     void OnLayoutKey(UINT key);
     void ChoosePrimaryImage(COLPLayoutTile* tile);
     // An intraoral image moved into a tile takes the tile's teeth after a question.
@@ -287,22 +231,10 @@ private:
     void SelectionChanged();
     void Leave();
     BOOL IsSaveFirst() const;
-    // One run of CaptureImages; TRUE when it went through to the images.
-    BOOL RunCapture(int kind);
     void OnTimer(UINT_PTR id) override;
     int m_fullImageWaits = 0;
-    BOOL m_forwarded = FALSE;
-    BOOL m_captured = FALSE;
-    DATE m_captureStartTime = 0;
     // Set while the page is passed straight through after the single-image page.
     BOOL m_passThrough = FALSE;
-    COSPTimer m_autoCapture;
-    CCaptureMessagesBox m_captureMessages;
-    // The automatic capture's run is under way (the timer fired).
-    BOOL m_autoCaptureRunning = FALSE;
-    qm::capture::CCaptureScript m_script;
-    qm::capture::CCaptureScript* m_rememberedScript = nullptr;
-    int m_scriptStep = 0;
     qm::pages::RetrievedImagesCommandContext m_commandContext;
     CKoDicomImageWrapper* WrapperOfKey(int32_t key) const;
 
@@ -335,4 +267,7 @@ private:
     CToolTipCtrl m_toolTip;
     // The tip text handed out, valid after the request.
     char m_toolTipText[1024] = {};
+    CRetrievedImagesCapture m_capture{*this};
+    CRetrievedImagesOutput m_output{*this};
+    CRetrievedImagesDrops m_drops{*this};
 };

@@ -1,7 +1,6 @@
-// The drop targets' operations of the retrieved-images page: toggling the
-// ghosted and retaken standing of images and deleting images. Each works on
-// the dragged image together with the selected ones, writes what it changed
-// back to the image's file and database entry, and records its audit event.
+// The changes the drop targets make to one image: its ghosted or retaken
+// standing toggled and written back to its file and database entry, or the
+// image deleted everywhere, each with its audit event.
 #include <filesystem>
 
 #include "capture/retake_reason_dlg.h"
@@ -14,10 +13,8 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/fall_bin.h"
 #include "dicom_client/full_images.h"
-#include "import_export_interface/image_selection.h"
 #include "pages/image_standing.h"
 #include "pages/image_standing_changes.h"
-#include "pages/page_view_images.h"
 #include "pages/stored_image_write_back.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/validation_box_dlg.h"
@@ -154,80 +151,3 @@ BOOL DeleteImageEverywhere(CKoDicomImageWrapper& wrapper)
 }
 
 }  // namespace qm::pages
-
-BOOL CPageViewImages::ConfirmOperationOnSelection(CKoDicomImageWrapper* dragged, const char* title,
-                                                  CArray<CKoDicomImageWrapper*>& images)
-{
-    CollectSelectedImages(images, FALSE);
-    BOOL present = FALSE;
-    for (INT_PTR i = 0; i < images.GetSize(); ++i)
-        present = present || images[i] == dragged;
-    if (dragged && !present)
-        images.Add(dragged);
-    if (images.IsEmpty())
-        return FALSE;
-    if (images.GetSize() == 1)
-        return TRUE;
-    qm::import_export::ImageSelectionRequest request;
-    request.images.Copy(images);
-    request.operationMode = TRUE;
-    request.informationText.Format(OSPTranslateFormat("You have multiple images selected.  Are you sure you want to "
-                                                      "perform '%s' on all of these images?")
-                                       .GetString(),
-                                   OSPTranslate(title).GetString());
-    return qm::import_export::RunImageSelection(this, request) == IDOK;
-}
-
-BOOL CPageViewImages::EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile)
-{
-    if (!IsImageStamp(*wrapper))
-        return TRUE;
-    FullImageWait wait(*this);
-    BOOL replaced = FALSE;
-    if (!ReplaceStampWithFullImage(&m_dialog.GetBackgroundDownloader(), wrapper, TRUE, replaced, TRUE))
-        return FALSE;
-    if (replaced)
-        RefreshLayoutImages(wrapper, tile);
-    return TRUE;
-}
-
-void CPageViewImages::ToggleStanding(CKoDicomImageWrapper* dragged, BOOL retake)
-{
-    if (!dragged)
-        return;
-    if (!CheckPermission(theConfiguration.m_imageTypeNeedsPermission, KRM_PERM_IMAGE_TYPE_CHANGES, FALSE))
-        return;
-    CArray<CKoDicomImageWrapper*> images;
-    if (!ConfirmOperationOnSelection(dragged, retake ? "Toggle Retaken" : "Toggle Ghosting", images))
-        return;
-    for (INT_PTR i = 0; i < images.GetSize(); ++i) {
-        CKoDicomImageWrapper* wrapper = images[i];
-        if (!EnsureFullImageOf(wrapper, nullptr))
-            return;
-        qm::pages::ToggleImageStanding(*wrapper, retake ? ImageStanding::Retaken : ImageStanding::Ghosted, this);
-        if (!qm::pages::WriteBackChangedImage(*wrapper))
-            return;
-    }
-    RebuildImageViews(TRUE);
-    UpdateInformationBox();
-}
-
-void CPageViewImages::ToggleGhosted(CKoDicomImageWrapper* dragged) { ToggleStanding(dragged, FALSE); }
-
-void CPageViewImages::ToggleRetaken(CKoDicomImageWrapper* dragged) { ToggleStanding(dragged, TRUE); }
-
-void CPageViewImages::DeleteImages(CKoDicomImageWrapper* dragged)
-{
-    if (!qm::pages::MayDeleteImages(FALSE))
-        return;
-    CArray<CKoDicomImageWrapper*> images;
-    if (!ConfirmOperationOnSelection(dragged, "Delete Image", images))
-        return;
-    if (!qm::pages::ConfirmImageDeletion(CWnd::FromHandle(m_dialog.GetMainWindow())))
-        return;
-    for (INT_PTR i = 0; i < images.GetSize(); ++i)
-        if (qm::pages::DeleteImageEverywhere(*images[i]))
-            GetImages().Delete(images[i]);
-    RebuildImageViews(TRUE);
-    UpdateInformationBox();
-}

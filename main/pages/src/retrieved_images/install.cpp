@@ -5,6 +5,7 @@
 #include "pages/capture_extension_lookup.h"
 #include "pages/image_bar_manager.h"
 #include "pages/image_desktop_launcher.h"
+#include "pages/image_saving_questions.h"
 #include "pages/mixed_modality_map.h"
 #include "pages/page_view_images.h"
 #include "pages/page_view_query.h"
@@ -25,6 +26,7 @@ void InstallPages()
         GetDisplayStudyMixedModalities().ReloadLayouts();
     };
     InstallMixedModalityBlock(&GetDisplayStudyMixedModalities());
+    InstallImageSavingQuestions();
     // An embedded file's name is a capture extension's identifier (its GUID).
     InstallCaptureExtensionLookup([](const char* identifier, CString& descriptiveName) {
         qm::capture::CIXDLLObject* found = nullptr;
@@ -56,6 +58,7 @@ void UninstallPages()
     qm::shell::GetStartPageTools().refreshImageDesktop = {};
     qm::shell::GetStartPageTools().reloadMixedModalityLayouts = {};
     InstallMixedModalityBlock(nullptr);
+    UninstallImageSavingQuestions();
     InstallCaptureExtensionLookup({});
     qm::shell::SetMainPageFactory(CPageViewImages::IDD, {});
     qm::shell::SetMainPageFactory(CPageViewImage::IDD, {});

@@ -25,7 +25,6 @@
 #include "utility_ui/window_placement.h"
 #include "pages/image_standing.h"
 #include "pages/mixed_modality_map.h"
-#include "pages/modified_image_saving.h"
 #include "pages/retrieved_images_commands.h"
 #include "pages/image_bar_manager.h"
 #include "pages/retrieved_images_viewing_commands.h"
@@ -40,16 +39,11 @@
 #include "dicom_adapters/teeth_coding.h"
 #include "import_export_interface/image_selection.h"
 #include "configuration/dicom_server_list.h"
-#include "databases/failed_store_queue.h"
-#include "databases/image_database.h"
-#include "databases/patients_database.h"
-#include "databases/to_store_queue.h"
 #include "dicom_client/background_downloader.h"
 #include "dicom_client/fall_bin.h"
-#include "dicom_client/forwarding.h"
+#include "dicom_client/full_images.h"
 #include "import_export_interface/edit_image_notes.h"
 #include "import_export_interface/forwarded_image_purge_list.h"
-#include "utility/last_error.h"
 #include "shell/main_dialog.h"
 #include "shell/main_pages.h"
 #include "shell/quillmoss_dlg.h"
@@ -242,16 +236,9 @@ BOOL CPageViewImages::OnSetActive()
     // else starts it, and a patient handed over for capture is captured as
     // soon as the page shows.
     const BOOL fromSingleImage = m_dialog.IsPreviousPage(kPageViewImage);
-    // The operator reads the patient's allergies, alerts and the procedure before the exposure.
-    if (!IsRetrievedSource())
-        m_captureMessages.Show(&theCurrentStudyContext());
-    if (IsRetrievedSource() || !fromSingleImage) {
-        m_captured = FALSE;
-        m_forwarded = FALSE;
-        m_captureStartTime = IsRetrievedSource() ? 0 : static_cast<DATE>(COleDateTime::GetCurrentTime());
-    }
-    if (!IsRetrievedSource() && !fromSingleImage)
-        m_autoCapture.Start(this, kAutoCaptureDelay);
+    if (IsRetrievedSource() || !fromSingleImage)
+        m_output.ForgetForwarding();
+    m_capture.BeginVisit(fromSingleImage);
     if (fromSingleImage && theConfiguration.m_singleImagePageOption) {
         m_passThrough = TRUE;
         PostMessage(WM_COMMAND, IDC_LEAVE, 0);
@@ -259,7 +246,7 @@ BOOL CPageViewImages::OnSetActive()
     // The stamps' full images are fetched while the operator looks at the stamps.
     if (theConfiguration.m_downloadFullImagesInBackground)
         m_dialog.GetBackgroundDownloader().QueueStamps(&GetImages(), TRUE);
-    RegisterDropTargets();
+    m_drops.RegisterDropTargets();
     // Forwarded images of the open patient are purged when it is left.
     SetForwardedImagePurgeDeferred(TRUE);
     UpdateProgressionWindow();
@@ -282,8 +269,6 @@ CWnd* CPageViewImages::ViewOfMode(int mode)
     }
 }
 
-void CPageViewImages::CancelAutomaticCapture() { m_autoCapture.Stop(); }
-
 BOOL CPageViewImages::OnKillActive()
 {
     // Inside a wait for full images the wrappers are in use.
@@ -299,7 +284,7 @@ BOOL CPageViewImages::OnKillActive()
         return FALSE;
     }
     // An automatic capture never starts after the page was left.
-    m_autoCapture.Stop();
+    m_capture.CancelAutomaticCapture();
     SuspendViews();
     ClearViews();
     if (m_progression && m_progression->GetSafeHwnd())
@@ -309,8 +294,7 @@ BOOL CPageViewImages::OnKillActive()
 
 BOOL CPageViewImages::DestroyWindow()
 {
-    m_autoCapture.Stop();
-    m_captureMessages.Close();
+    m_capture.EndVisit();
     if (m_controlsMade) {
         SuspendViews();
         ClearViews();
@@ -330,30 +314,13 @@ BOOL CPageViewImages::PreTranslateMessage(MSG* msg)
     return CPropertyPage::PreTranslateMessage(msg);
 }
 
-CString CPageViewImages::DropTargetToolTip(HWND window)
-{
-    if (!theConfiguration.m_allowToolTips)
-        return CString();
-    if (window == m_ghostTarget.GetSafeHwnd())
-        return OSPTranslate("Dropping images on this control will label an image as 'ghosted'.  Dropping an already "
-                            "ghosted image will return it back to normal.  The number in the lower corner indicates "
-                            "how many of each image type there are in the currently selected image group.");
-    if (window == m_retakeTarget.GetSafeHwnd())
-        return OSPTranslate("Dropping images on this control will label an image as 'retaken'.  Dropping an already "
-                            "retaken image will return it back to normal.  The number in the lower corner indicates "
-                            "how many of each image type there are in the currently selected image group.");
-    if (window == m_deleteTarget.GetSafeHwnd())
-        return OSPTranslate("Dropping images on this control will delete them from the database.");
-    return CString();
-}
-
 BOOL CPageViewImages::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header || header->code != TTN_NEEDTEXT || header->hwndFrom != m_toolTip.GetSafeHwnd())
         return CPropertyPage::OnNotify(wParam, lParam, result);
-    qm::pages::AnswerToolTipText(m_toolTip, lParam, DropTargetToolTip(reinterpret_cast<HWND>(header->idFrom)), m_toolTipText,
-                                 result);
+    qm::pages::AnswerToolTipText(m_toolTip, lParam, m_drops.DropTargetToolTip(reinterpret_cast<HWND>(header->idFrom)),
+                                 m_toolTipText, result);
     return TRUE;
 }
 
@@ -454,6 +421,19 @@ void CPageViewImages::EndFullImageWait()
     }
 }
 
+BOOL CPageViewImages::EnsureFullImageOf(CKoDicomImageWrapper* wrapper, COLPLayoutTile* tile)
+{
+    if (!IsImageStamp(*wrapper))
+        return TRUE;
+    FullImageWait wait(*this);
+    BOOL replaced = FALSE;
+    if (!ReplaceStampWithFullImage(&m_dialog.GetBackgroundDownloader(), wrapper, TRUE, replaced, TRUE))
+        return FALSE;
+    if (replaced)
+        RefreshLayoutImages(wrapper, tile);
+    return TRUE;
+}
+
 LRESULT CPageViewImages::OnThumbnailEvent(WPARAM code, LPARAM lParam)
 {
     if (IsWaitingForFullImages()) {
@@ -474,7 +454,7 @@ LRESULT CPageViewImages::OnThumbnailEvent(WPARAM code, LPARAM lParam)
         return 1;
     }
     if (code == OIP_TN_DROPPED) {
-        RouteDrop(item, m_thumbnails.GetDropWindow());
+        m_drops.RouteDrop(item, m_thumbnails.GetDropWindow());
         return 1;
     }
     if (code != OIP_TN_SELCHANGE)
@@ -504,7 +484,7 @@ LRESULT CPageViewImages::OnCollectionEvent(WPARAM code, LPARAM lParam)
         return 0;
     }
     if (code == kCollectionDropped)
-        return RouteDrop(item, m_collection.lastDropWindow) ? 0 : 1;
+        return m_drops.RouteDrop(item, m_collection.lastDropWindow) ? 0 : 1;
     if (code != kCollectionSelected && code != kCollectionUnselected)
         return 0;
     SyncSelectionFromCollection();
@@ -556,7 +536,7 @@ LRESULT CPageViewImages::OnLayoutViewEvent(WPARAM code, LPARAM lParam)
         return 0;
     case kLayoutDropped: {
         COLPLayoutTile* dragged = m_layoutView ? m_layoutView->GetFocusTile() : nullptr;
-        return RouteDrop(GetImageOfTile(dragged), reinterpret_cast<HWND>(lParam)) ? 0 : 1;
+        return m_drops.RouteDrop(GetImageOfTile(dragged), reinterpret_cast<HWND>(lParam)) ? 0 : 1;
     }
     case kLayoutCleared:
         GetImages().ClearSelection();
@@ -696,7 +676,7 @@ void CPageViewImages::OnLayoutStripEvent(WPARAM code, LPARAM lParam)
         int32_t key1 = -1, key2 = 0;
         m_layoutStrip.GetEntryKeys(static_cast<int>(lParam), -1, 0, &key1, &key2);
         if (COLPLayoutOrganizerEntry* entry = m_organizer->GetEntryAt(key1))
-            DropSeries(entry->Key, m_layoutStrip.GetDropWindow());
+            m_drops.DropSeries(entry->Key, m_layoutStrip.GetDropWindow());
         return;
     }
     if (code != OIP_TN_SELCHANGE && code != OIP_TN_ACTIVATE)
@@ -945,10 +925,11 @@ void CPageViewImages::BuildCommandList()
 void CPageViewImages::UpdateCommandStates()
 {
     // The image desktop may have opened since: it takes drops too.
-    RegisterDropTargets();
+    m_drops.RegisterDropTargets();
     qm::pages::UpdateViewingCommandStates(*this);
     if (COCTRLPGraphicButtonListCtrl* capture = m_commands.GetSubList(qm::pages::kCommandCapture))
-        capture->EnableButton(qm::pages::kCommandCaptureContinuous, CheckContinuousSeriesSource(GetCurrentImage(), FALSE));
+        capture->EnableButton(qm::pages::kCommandCaptureContinuous,
+                              m_capture.CheckContinuousSeriesSource(GetCurrentImage(), FALSE));
     const BOOL current = GetCurrentImage() != nullptr;
     const int selected = GetSelectedCount();
     const int mode = GetViewMode();
@@ -1393,119 +1374,6 @@ void CPageViewImages::ShowLayouts()
 
 // ---- commands, messages and layout ----
 
-BOOL CPageViewImages::SaveImages()
-{
-    qm::pages::ModifiedImageSaving saving;
-    saving.storageServers = m_dialog.GetCaptureStorageServers();
-    saving.clearUnsaved = [this] { m_dialog.SetCaptureInProgress(FALSE); };
-    return qm::pages::SaveModifiedImages(GetImages(), saving);
-}
-
-void CPageViewImages::OnSaveAndStay()
-{
-    CString process;
-    if (OSPGetCriticalProcessManager().IsAnyActive(&process)) {
-        OSPMessageBoxWarning(OSPTranslate("Unable To Perform Action"),
-                             OSPTranslateFormat("There is currently a critical process open (%s).  You cannot "
-                                                "perform other actions until the critical process has completed.")
-                                 .GetString(),
-                             process.GetString());
-        return;
-    }
-    if (!SaveImages())
-        return;
-    m_dialog.SetViewingMode(TRUE);
-    BuildCommandList();
-    UpdateLeaveButton();
-    UpdateHeader();
-    theCurrentStudyContext().Reset();
-}
-
-namespace {
-
-BOOL ReportDatabaseAccess()
-{
-    if (theImageDatabase.IsOpen() && thePatientsDatabase.IsOpen())
-        return TRUE;
-    OSPMessageBoxWarning(OSPTranslate("Invalid Database Access"), "%s",
-                         OSPTranslate("Currently there is not valid access to the database.  Please check the "
-                                      "database path in the preferences, check to be sure you have valid "
-                                      "permissions to access the target database and possibily close and restart "
-                                      "the application before continuing.")
-                             .GetString());
-    return FALSE;
-}
-
-int CountFailedStores()
-{
-    int count = 0;
-    LONG cursor = 0;
-    _KRMFailedStoreRecord record{};
-    while (theFailedStoresDatabase.GetNextRecord(cursor, &record))
-        ++count;
-    return count;
-}
-
-}  // namespace
-
-int CPageViewImages::QueueSelectedForForwarding(const char* serverName)
-{
-    if (GetSelectedCount() == 0 &&
-        !OSPMessageBoxYesNo(OSPTranslate("No Images Were Selected"), "%s",
-                            OSPTranslate("No images were selected.  Did you want to select all of the images?")
-                                .GetString()))
-        return 0;
-    CArray<CKoDicomImageWrapper*> images;
-    CollectSelectedImages(images, TRUE);
-    if (images.IsEmpty())
-        return 0;
-    CString failures;
-    for (INT_PTR i = 0; i < images.GetSize(); ++i) {
-        if (theToStoreDatabase.QueueImage(*images[i], serverName, nullptr, 0)) {
-            // Sent on, a copy made for viewing is the operator's: it stays
-            // once it has left the queue.
-            m_dialog.KeepTemporaryRetrievedImage(GetDicomString(*images[i], 0x00080018));
-            continue;
-        }
-        if (!failures.IsEmpty())
-            failures += "\n";
-        failures += OSPLastError;
-    }
-    if (!failures.IsEmpty())
-        OSPMessageBoxInfo(OSPTranslate("Formward Images"),
-                          OSPTranslate("WARNING! Not all images could be added to the list of images to "
-                                       "forward.\n\n%s").GetString(),
-                          failures.GetString());
-    m_forwarded = TRUE;
-    return static_cast<int>(images.GetSize());
-}
-
-void CPageViewImages::OnAddToBeForwarded(const char* serverName)
-{
-    if (ReportDatabaseAccess())
-        QueueSelectedForForwarding(serverName);
-}
-
-void CPageViewImages::OnForwardNow()
-{
-    const int failedBefore = CountFailedStores();
-    if (!ReportDatabaseAccess())
-        return;
-    if (QueueSelectedForForwarding(nullptr) == 0)
-        return;
-    SuspendViews();
-    const ForwardingResult result = ForwardImagesInteractive(0);
-    ResumeViews();
-    // Failures that were sent again and went through leave the list shorter:
-    // only an image of this run that failed, or a failure filed by it, warns.
-    if (result.failed > 0 || CountFailedStores() > failedBefore)
-        OSPMessageBoxWarning(OSPTranslate("Forward Images"), "%s",
-                             OSPTranslate("WARNING!! Not all of the image could be forwarded to the target DICOM "
-                                          "servers.  Please check the image forwarding errors from the main screen "
-                                          "to correct DICOM storage errors.")
-                                 .GetString());
-}
-
 void CPageViewImages::Leave()
 {
     // Inside a wait for full images the wrappers are in use: a click or the
@@ -1536,7 +1404,8 @@ void CPageViewImages::Leave()
     if (question &&
         !OSPMessageBoxYesNo(OSPTranslate("You Are About To Leave This Patient"), "%s", OSPTranslate(question).GetString()))
         return;
-    if (captured && m_captured && !m_forwarded && !theConfiguration.m_autoAddToStore &&
+    if (captured && m_capture.WereImagesCaptured() && !m_output.WereImagesForwarded() &&
+        !theConfiguration.m_autoAddToStore &&
         theConfiguration.m_warnNotAddedToStore &&
         !OSPMessageBoxYesNo(OSPTranslate("You Are About To Leave This Patient And Images Were Not Added To Be Forwarded"),
                             "%s",
@@ -1546,7 +1415,7 @@ void CPageViewImages::Leave()
                                 .GetString()))
         return;
     // The patient stays open when its new images could not be saved.
-    if (!SaveImages())
+    if (!m_output.SaveImages())
         return;
     if (HasPendingForwardedImagePurge())
         FlushPendingForwardedImagePurge(FALSE);
@@ -1554,7 +1423,7 @@ void CPageViewImages::Leave()
         SetForwardedImagePurgeDeferred(FALSE);
     SuspendViews();
     ClearViews();
-    m_captureMessages.Close();
+    m_capture.GetCaptureMessages().Close();
     // The bar borrows the list this page shows.
     GetImageBarManager().Close();
     // A download still running ends before the wrappers it serves go.
@@ -1589,7 +1458,7 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     if (const auto* server = qm::pages::ForwardingServerOfCommand(m_commandContext, id)) {
-        OnAddToBeForwarded(server->name);
+        m_output.OnAddToBeForwarded(server->name);
         return TRUE;
     }
     if (const int mode = qm::pages::ViewModeOfCommand(id); mode >= 0) {
@@ -1613,20 +1482,20 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         Leave();
         return TRUE;
     case qm::pages::kCommandSaveAndStay:
-        OnSaveAndStay();
+        m_output.OnSaveAndStay();
         return TRUE;
     case qm::pages::kCommandCaptureNew:
-        OnCaptureNew();
+        m_capture.OnCaptureNew();
         return TRUE;
     case qm::pages::kCommandCaptureScript:
-        OnCaptureScript();
+        m_capture.OnCaptureScript();
         return TRUE;
     case qm::pages::kCommandCaptureIntoSeries:
-        CaptureImages(kCaptureIntoSeries);
+        m_capture.CaptureImages(CRetrievedImagesCapture::kCaptureIntoSeries);
         return TRUE;
     case qm::pages::kCommandCaptureContinuous:
-        if (CheckContinuousSeriesSource(GetCurrentImage(), TRUE))
-            CaptureImages(kCaptureContinuous);
+        if (m_capture.CheckContinuousSeriesSource(GetCurrentImage(), TRUE))
+            m_capture.CaptureImages(CRetrievedImagesCapture::kCaptureContinuous);
         return TRUE;
     case qm::pages::kCommandProgressionWindow: {
         theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_floatingViews = f.m_floatingViews != 1; });
@@ -1637,20 +1506,20 @@ BOOL CPageViewImages::OnCommand(WPARAM wParam, LPARAM lParam)
         ChooseThumbnailGrid();
         return TRUE;
     case qm::pages::kCommandAddToBeForwarded:
-        OnAddToBeForwarded(nullptr);
+        m_output.OnAddToBeForwarded(nullptr);
         return TRUE;
-    case qm::pages::kCommandPrintImages: OnPrintImages(FALSE); return TRUE;
-    case qm::pages::kCommandDicomPrintImages: OnPrintImages(TRUE); return TRUE;
-    case qm::pages::kCommandExportImages: OnExportImages(); return TRUE;
-    case qm::pages::kCommandExportAsSingleImage: OnExportAsSingleImage(); return TRUE;
-    case qm::pages::kCommandExportDicomDir: OnExportDicomDir(); return TRUE;
+    case qm::pages::kCommandPrintImages: m_output.OnPrintImages(FALSE); return TRUE;
+    case qm::pages::kCommandDicomPrintImages: m_output.OnPrintImages(TRUE); return TRUE;
+    case qm::pages::kCommandExportImages: m_output.OnExportImages(); return TRUE;
+    case qm::pages::kCommandExportAsSingleImage: m_output.OnExportAsSingleImage(); return TRUE;
+    case qm::pages::kCommandExportDicomDir: m_output.OnExportDicomDir(); return TRUE;
     case qm::pages::kCommandImageEnhancements: OnImageEnhancements(); return TRUE;
     case qm::pages::kCommandViewDicomTags: OnViewDicomTags(); return TRUE;
     case qm::pages::kCommandEditImageInformation: OnEditImage(); return TRUE;
     case qm::pages::kCommandReorganizeImages: OnReorganizeLayoutImages(); return TRUE;
     case qm::pages::kCommandEditComments: OnEditComments(); return TRUE;
     case qm::pages::kCommandForwardNow:
-        OnForwardNow();
+        m_output.OnForwardNow();
         return TRUE;
     default: break;
     }
@@ -1680,6 +1549,12 @@ LRESULT CPageViewImages::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     default: return CPropertyPage::WindowProc(message, wParam, lParam);
     }
+}
+
+void CPageViewImages::OnTimer(UINT_PTR id)
+{
+    if (!m_capture.OnTimer(id))
+        CPropertyPage::OnTimer(id);
 }
 
 void CPageViewImages::OnSize(UINT type, int cx, int cy)

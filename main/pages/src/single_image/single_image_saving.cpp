@@ -113,6 +113,41 @@ void Reload(SingleImageSaving& saving)
         saving.rebuildThumbnails();
 }
 
+// The undo history's operations as the image's one revision item; the
+// audit trail's text of them.
+CString RecordProcessingHistory(const SingleImageSaving& saving, CKoDicomImageWrapper& wrapper)
+{
+    CString auditText;
+    if (!saving.history)
+        return auditText;
+    CStringArray operations;
+    saving.history->GetUndoDescriptions(operations, TRUE);
+    const CString user = GetCurrentUserName();
+    // Null: the first entry makes the save's one revision item.
+    Ko::Dicom::Dataset revision(nullptr);
+    for (INT_PTR i = 0; i < operations.GetSize(); ++i) {
+        RecordImageOperation(wrapper, user, 0, operations[i], revision);
+        if (!auditText.IsEmpty())
+            auditText += "; ";
+        auditText += operations[i];
+    }
+    return auditText;
+}
+
+// Modified labels go with the image always, or after the question.
+void SaveLabelsIfWanted(SingleImageSaving& saving)
+{
+    const int32_t labelSaving = theConfiguration.m_imageLabelSaving;
+    if (LabelsModified(saving) &&
+        (labelSaving == 2 ||
+         (labelSaving == 1 &&
+          OSPMessageBoxYesNo(OSPTranslate("Save Image Labels"), "%s",
+                             OSPTranslate("The labels have been modified.  Did you want to save the label "
+                                          "modifications with the image?")
+                                 .GetString()))))
+        WriteLabels(saving);
+}
+
 }  // namespace
 
 BOOL CommitViewerAdjustments(SingleImageSaving& saving, BOOL explicitSave)
@@ -180,30 +215,8 @@ SingleImageSaveResult SaveSingleImageChanges(SingleImageSaving& saving, BOOL noR
         delete working;
     }
 
-    CString auditText;
-    if (saving.history) {
-        CStringArray operations;
-        saving.history->GetUndoDescriptions(operations, TRUE);
-        const CString user = GetCurrentUserName();
-        // Null: the first entry makes the save's one revision item.
-        Ko::Dicom::Dataset revision(nullptr);
-        for (INT_PTR i = 0; i < operations.GetSize(); ++i) {
-            RecordImageOperation(*wrapper, user, 0, operations[i], revision);
-            if (!auditText.IsEmpty())
-                auditText += "; ";
-            auditText += operations[i];
-        }
-    }
-
-    const int32_t labelSaving = theConfiguration.m_imageLabelSaving;
-    if (LabelsModified(saving) &&
-        (labelSaving == 2 ||
-         (labelSaving == 1 &&
-          OSPMessageBoxYesNo(OSPTranslate("Save Image Labels"), "%s",
-                             OSPTranslate("The labels have been modified.  Did you want to save the label "
-                                          "modifications with the image?")
-                                 .GetString()))))
-        WriteLabels(saving);
+    const CString auditText = RecordProcessingHistory(saving, *wrapper);
+    SaveLabelsIfWanted(saving);
 
     SetContentDateTimeToNow(*wrapper);
 

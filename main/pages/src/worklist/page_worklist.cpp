@@ -556,6 +556,48 @@ void CPageWorklist::ShowResults()
 
 // ------------------------------------------------------------ the query
 
+namespace {
+
+// The species and breed of a veterinary site and the branch of service,
+// where kept; false after the message when a required one is blank.
+bool AddSpeciesAndServiceKeys(const Ko::Dicom::Dataset& dataset, COCTRLPScrollableOptionsList* list,
+                              bool allowMissingRequired, bool& marked)
+{
+    if (PageWorklistIsVeterinary()) {
+        const CString species = FieldListGetSpecies(list);
+        SetPatientSpecies(dataset, species);
+        if (!species.IsEmpty())
+            marked = true;
+        if (species.IsEmpty() && !allowMissingRequired && theConfiguration.m_requireSpecies) {
+            OSPMessageBoxInfo(OSPTranslate("Blank Species Specified"), "%s",
+                              OSPTranslate("You are required to select a species before you may continue to acquire "
+                                           "images.").GetString());
+            return false;
+        }
+        const CString breed = FieldListGetBreed(list);
+        if (!breed.IsEmpty()) {
+            SetPatientBreed(dataset, breed);
+            marked = true;
+        }
+    }
+    if (theConfiguration.m_enableBranchOfService) {
+        CString branch = FieldListGetBranchOfService(list);
+        branch.Trim();
+        SetDicomString(dataset, kBranchOfService, branch, TRUE);
+        if (!branch.IsEmpty())
+            marked = true;
+        if (branch.IsEmpty() && !allowMissingRequired && theConfiguration.m_requireBranchOfService) {
+            OSPMessageBoxInfo(OSPTranslate("Blank Branch Of Service Specified"), "%s",
+                              OSPTranslate("You are required to specify a branch of service before you may continue "
+                                           "to acquire images.").GetString());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool CPageWorklist::BuildWorklistQuery(const Ko::Dicom::Dataset& dataset, bool forQuery, bool allowMissingRequired)
 {
     COCTRLPScrollableOptionsList* list = &m_fieldList;
@@ -633,36 +675,8 @@ bool CPageWorklist::BuildWorklistQuery(const Ko::Dicom::Dataset& dataset, bool f
     set(kStationAe, FieldListGetScheduledStationAE(list));
     set(kReferringDoctor, FieldListGetReferringDoctor(list));
 
-    if (PageWorklistIsVeterinary()) {
-        const CString species = FieldListGetSpecies(list);
-        SetPatientSpecies(dataset, species);
-        if (!species.IsEmpty())
-            marked = true;
-        if (species.IsEmpty() && !allowMissingRequired && theConfiguration.m_requireSpecies) {
-            OSPMessageBoxInfo(OSPTranslate("Blank Species Specified"), "%s",
-                              OSPTranslate("You are required to select a species before you may continue to acquire "
-                                           "images.").GetString());
-            return false;
-        }
-        const CString breed = FieldListGetBreed(list);
-        if (!breed.IsEmpty()) {
-            SetPatientBreed(dataset, breed);
-            marked = true;
-        }
-    }
-    if (theConfiguration.m_enableBranchOfService) {
-        CString branch = FieldListGetBranchOfService(list);
-        branch.Trim();
-        SetDicomString(dataset, kBranchOfService, branch, TRUE);
-        if (!branch.IsEmpty())
-            marked = true;
-        if (branch.IsEmpty() && !allowMissingRequired && theConfiguration.m_requireBranchOfService) {
-            OSPMessageBoxInfo(OSPTranslate("Blank Branch Of Service Specified"), "%s",
-                              OSPTranslate("You are required to specify a branch of service before you may continue "
-                                           "to acquire images.").GetString());
-            return false;
-        }
-    }
+    if (!AddSpeciesAndServiceKeys(dataset, list, allowMissingRequired, marked))
+        return false;
     set(kResponsiblePerson, FieldListGetResponsiblePerson(list));
     set(kResponsibleRole, FieldListGetResponsibleRole(list));
 

@@ -1,8 +1,5 @@
-// The retrieved-images page's capture: whether and into which study and
-// series a capture may go, the current-study context it prepares, the
-// records handed to the capture plug-in the operator picks, and the images
-// the plug-in returns fed one by one to the capture session, which
-// completes, checks and stores each of them.
+#include "pages/retrieved_images_capture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +18,8 @@
 #include "dicom_adapters/teeth_coding.h"
 #include "dicom_adapters/uid_generation.h"
 #include "pages/page_view_images.h"
+#include "pages/retrieved_images_capture.h"
+#include "pages/retrieved_images_output.h"
 #include "pages/pending_capture_choice.h"
 #include "pages/retrieved_images_settings.h"
 #include "pages/thumbnail_captions.h"
@@ -108,9 +107,62 @@ BOOL CheckCapturePermission()
     return CheckPermission(theConfiguration.m_capturingNeedsPermission != 0, KRM_PERM_CAPTURE_IMAGES, FALSE);
 }
 
+
+using CaptureChoice = CRetrievedImagesCapture::CaptureChoice;
+
+// What the capture plug-in is handed besides the patient: the modality, the
+// study and series it captures into, their numbers, the progression.
+_IXDLLCaptureRequest CaptureRequestOf(const CCurrentStudyContext& context, const CaptureChoice& choice)
+{
+    _IXDLLCaptureRequest request{};
+    request.size = sizeof(request);
+    CString studyUid = context.GetStudyInstanceUid();
+    if (studyUid.IsEmpty())
+        studyUid = GenerateUidWithRoot(GetOrganisationUidRoot());
+    CopyText(request.modality, sizeof(request.modality), choice.modality);
+    CopyText(request.studyInstanceUid, sizeof(request.studyInstanceUid), studyUid);
+    CopyText(request.seriesInstanceUid, sizeof(request.seriesInstanceUid), context.GetSeriesInstanceUid());
+    CopyText(request.uidRoot, sizeof(request.uidRoot), GetOrganisationUidRoot());
+    request.nextInstanceNumber = context.GetNextInstanceNumber();
+    request.seriesNumber = context.GetSeriesNumber();
+    CopyText(request.progressionPath, sizeof(request.progressionPath), choice.progressionPath);
+    const int32_t discipline = theConfiguration.m_discipline;
+    request.discipline = discipline >= 0 && discipline <= 4 ? discipline : 1;
+    return request;
+}
+
+_IXDLLPatientInfo PatientInfoOf(const CCurrentStudyContext& context)
+{
+    _IXDLLPatientInfo patient{};
+    patient.size = sizeof(patient);
+    const Ko::Dicom::Dataset& study = context;
+    CopyText(patient.patientName, sizeof(patient.patientName), GetDicomString(study, 0x00100010));
+    CopyText(patient.patientId, sizeof(patient.patientId), GetDicomString(study, 0x00100020));
+    patient.birthDate = GetDicomDateTime(study, 0x00100030, 0x00100032);
+    CopyText(patient.otherPatientIds, sizeof(patient.otherPatientIds), GetDicomString(study, 0x00101000, TRUE, "\\"));
+    CopyText(patient.sex, sizeof(patient.sex), GetDicomString(study, 0x00100040));
+    CopyText(patient.species, sizeof(patient.species), GetPatientSpeciesDescription(study));
+    CopyText(patient.breed, sizeof(patient.breed), GetPatientBreedDescription(study));
+    return patient;
+}
+
+// With external UIDs and no UID server reached, the operator decides.
+BOOL MayCaptureWithoutUidServer()
+{
+    return !theConfiguration.m_externalUidGeneration || WasUidServerReached() ||
+           OSPMessageBoxYesNo(
+               OSPTranslate("WARNING! External UID Generator Could Not Be Reached"), "%s",
+               OSPTranslate("WARNING! The Global UID Generator Server could not be reached.  The UID generated for "
+                            "this image capture is not guaranteed to be globally unique.  This will not affect the "
+                            "image acquisition but there is a small possibility that the acquired images may "
+                            "conflict with images acquired elsewhere in the world.\n\nDo you want to continue with "
+                            "the image acquisition?")
+                   .GetString());
+}
+
 }  // namespace
 
-BOOL CPageViewImages::CheckContinuousSeriesSource(CKoDicomImageWrapper* image, BOOL showMessages)
+BOOL CRetrievedImagesCapture::CheckContinuousSeriesSource(CKoDicomImageWrapper* image, BOOL showMessages)
 {
     if (!image)
         return FALSE;
@@ -142,20 +194,20 @@ BOOL CPageViewImages::CheckContinuousSeriesSource(CKoDicomImageWrapper* image, B
     return TRUE;
 }
 
-CKoDicomImageWrapper* CPageViewImages::GetSeriesToCaptureInto(BOOL showMessages, const char* caption)
+CKoDicomImageWrapper* CRetrievedImagesCapture::GetSeriesToCaptureInto(BOOL showMessages, const char* caption)
 {
     auto refuse = [&](const char* text) -> CKoDicomImageWrapper* {
         if (showMessages)
             OSPMessageBoxWarning(OSPTranslate(caption), "%s", OSPTranslate(text).GetString());
         return nullptr;
     };
-    CKoDicomImageWrapperList& list = GetImages();
-    const int mode = GetViewMode();
+    CKoDicomImageWrapperList& list = m_page.GetImages();
+    const int mode = m_page.GetViewMode();
     if (mode == qm::pages::ViewAnatomical) {
-        if (m_selectedLayoutKey.IsEmpty())
+        if (m_page.GetSelectedLayoutKey().IsEmpty())
             return refuse("You must first select a series/layout before you may continue.");
         for (INT_PTR i = 0; i < list.GetCount(); ++i)
-            if (GetDicomString(*list[i], kSeriesUid).CompareNoCase(m_selectedLayoutKey) == 0)
+            if (GetDicomString(*list[i], kSeriesUid).CompareNoCase(m_page.GetSelectedLayoutKey()) == 0)
                 return list[i];
         return refuse("The current layout/series did not seem to contain any images.  You must have at least one "
                       "image in the series before you may continue.");
@@ -174,7 +226,7 @@ CKoDicomImageWrapper* CPageViewImages::GetSeriesToCaptureInto(BOOL showMessages,
     return first;
 }
 
-BOOL CPageViewImages::CheckCaptureIntoSeries()
+BOOL CRetrievedImagesCapture::CheckCaptureIntoSeries()
 {
     CKoDicomImageWrapper* image = GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series");
     if (!image)
@@ -213,11 +265,11 @@ BOOL CPageViewImages::CheckCaptureIntoSeries()
     }
 }
 
-BOOL CPageViewImages::PrepareCaptureContext(int kind, CKoDicomImageWrapper* seriesImage, BOOL& stampStudyDate,
+BOOL CRetrievedImagesCapture::PrepareCaptureContext(int kind, CKoDicomImageWrapper* seriesImage, BOOL& stampStudyDate,
                                             BOOL& stampSeriesDate)
 {
     CCurrentStudyContext& context = theCurrentStudyContext();
-    CKoDicomImageWrapperList& list = GetImages();
+    CKoDicomImageWrapperList& list = m_page.GetImages();
     CKoDicomImageWrapper* first = list.GetCount() > 0 ? list[0] : nullptr;
     auto all = [](const CKoDicomImageWrapper&) { return true; };
     stampStudyDate = FALSE;
@@ -262,7 +314,7 @@ BOOL CPageViewImages::PrepareCaptureContext(int kind, CKoDicomImageWrapper* seri
         return TRUE;
     default: break;
     }
-    if (!IsRetrievedSource()) {
+    if (!m_page.IsRetrievedSource()) {
         if (first)
             newSeriesInFirstStudy();
         return TRUE;
@@ -295,7 +347,7 @@ BOOL CPageViewImages::PrepareCaptureContext(int kind, CKoDicomImageWrapper* seri
     return TRUE;
 }
 
-void CPageViewImages::OnCaptureNew()
+void CRetrievedImagesCapture::OnCaptureNew()
 {
     qm::pages::PendingCaptureChoice& pending = qm::pages::GetPendingCaptureChoice();
     // The worklist's capture choice named a script: it runs now.
@@ -313,18 +365,18 @@ void CPageViewImages::OnCaptureNew()
     CaptureImages(kCaptureScript);
 }
 
-void CPageViewImages::OnCaptureScript()
+void CRetrievedImagesCapture::OnCaptureScript()
 {
-    SuspendViews();
-    qm::capture::CCaptureScript* chosen = qm::capture::ChooseCaptureScript(this);
-    ResumeViews();
+    m_page.SuspendViews();
+    qm::capture::CCaptureScript* chosen = qm::capture::ChooseCaptureScript(&m_page);
+    m_page.ResumeViews();
     if (!chosen)
         return;
     m_rememberedScript = chosen;
     OnCaptureNew();
 }
 
-void CPageViewImages::CaptureImages(int kind)
+void CRetrievedImagesCapture::CaptureImages(int kind)
 {
     if (kind != kCaptureScript) {
         RunCapture(kind);
@@ -334,50 +386,120 @@ void CPageViewImages::CaptureImages(int kind)
         ++m_scriptStep;
 }
 
-BOOL CPageViewImages::RunCapture(int kind)
+// The series image a run of the kind captures into or continues from; FALSE
+// when the kind needs one and there is none to be had.
+BOOL CRetrievedImagesCapture::FindSeriesImage(int kind, CKoDicomImageWrapper*& seriesImage)
 {
-    // The page cannot be left and other guarded actions refuse while this runs.
-    COSPCriticalProcess critical("Processing Images");
-    qm::capture::CIXDLLManager& manager = qm::capture::GetIXDLLManager();
-    qm::capture::CSelectCaptureDeviceDlg deviceDialog(manager, this);
-    // "Allow image deletion only after acquisition": what this run captures may be deleted.
-    if (theConfiguration.m_imageDeletionPolicy == 1)
-        m_deleteTarget.ShowWindow(SW_SHOW);
-
-    CKoDicomImageWrapper* seriesImage = nullptr;
+    seriesImage = nullptr;
     if (kind == kCaptureIntoSeries) {
         if (!CheckCaptureIntoSeries())
             return FALSE;
         seriesImage = GetSeriesToCaptureInto(TRUE, "Capture Additional Images Into Series");
-        if (!seriesImage)
-            return FALSE;
-    } else if (kind == kCaptureContinuous) {
-        seriesImage = GetCurrentImage();
-        if (!seriesImage || GetDicomString(*seriesImage, kModality).CompareNoCase("IO") != 0)
-            return FALSE;
+        return seriesImage != nullptr;
     }
+    if (kind == kCaptureContinuous) {
+        seriesImage = m_page.GetCurrentImage();
+        return seriesImage && GetDicomString(*seriesImage, kModality).CompareNoCase("IO") == 0;
+    }
+    return TRUE;
+}
 
-    SuspendViews();
+BOOL CRetrievedImagesCapture::AuthenticateBeforeCapture(int kind) const
+{
+    const BOOL laterStep = kind == kCaptureScript && m_scriptStep > 0;
+    if (!theConfiguration.m_authenticateBeforeEachCapture || laterStep)
+        return TRUE;
+    const int32_t configured = theConfiguration.m_authenticatePermissions;
+    theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_authenticatePermissions = 1; });
+    const BOOL granted = CheckPermission(TRUE, KRM_PERM_CAPTURE_IMAGES, TRUE);
+    theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_authenticatePermissions = configured; });
+    return granted;
+}
+
+BOOL CRetrievedImagesCapture::ChooseCapture(int kind, CaptureChoice& choice)
+{
+    qm::capture::CIXDLLManager& manager = qm::capture::GetIXDLLManager();
+    qm::pages::PendingCaptureChoice& pending = qm::pages::GetPendingCaptureChoice();
+    if (kind == kCaptureScript) {
+        const qm::capture::CCaptureScriptEntry* step = m_script.GetStep(m_scriptStep);
+        if (!step)
+            return FALSE;
+        choice.modality = step->m_modality;
+        if (!step->m_extension.IsEmpty())
+            choice.preselected = manager.FindByFileName(step->m_extension);
+        if (!step->m_progression.IsEmpty())
+            choice.progressionPath = qm::capture::CIXDLLManager::GetProgramFolder() + "/" + step->m_progression;
+    } else {
+        if (m_autoCaptureRunning)
+            choice.modality = GetDicomString(theCurrentStudyContext(), kModality);
+        else if (kind == kCaptureContinuous)
+            choice.modality = "IO";
+        // The worklist's capture choice goes with the first capture after it.
+        if (pending.extension)
+            choice.preselected = pending.extension;
+        if (pending.progression)
+            choice.progressionPath = pending.progression->fileName;
+    }
+    pending.extension = nullptr;
+    pending.progression = nullptr;
+    return TRUE;
+}
+
+void CRetrievedImagesCapture::TakeCapturedImages(qm::capture::CIXDLLObject& extension, BOOL stampStudyDate,
+                                                 BOOL stampSeriesDate)
+{
+    CCaptureSession& session = OSPGetCaptureSession();
+    BOOL studyFlag = TRUE, seriesFlag = TRUE;
+    const CString guid = extension.GetGUID();
+    for (const char* keeping : kDateKeepingExtensions)
+        if (guid.CompareNoCase(keeping) == 0)
+            studyFlag = seriesFlag = FALSE;
+    studyFlag = studyFlag || stampStudyDate;
+    seriesFlag = seriesFlag || stampSeriesDate;
+    session.SetDateOverwriteFlags(studyFlag ? 1 : 0, seriesFlag ? 1 : 0);
+
+    const int count = extension.GetNumberOfCapturedImages();
+    if (count != 0 || session.GetImagesInCapture() > 0)
+        m_captured = TRUE;
+    if (session.GetImagesInCapture() > 0)
+        m_page.GetDialog().SetCaptureInProgress(TRUE);
+    COSPStatusIndicator status(OSPTranslate("Processing Captured Images"));
+    int index = 0;
+    for (Ko::Dicom::Dataset image = extension.GetNextImage(); !!image; image = extension.GetNextImage()) {
+        status.SetPosition(count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f);
+        ++index;
+        m_page.GetDialog().SetCaptureInProgress(TRUE);
+        session.ProcessAcquiredImage(&image);
+    }
+}
+
+BOOL CRetrievedImagesCapture::RunCapture(int kind)
+{
+    // The page cannot be left and other guarded actions refuse while this runs.
+    COSPCriticalProcess critical("Processing Images");
+    qm::capture::CIXDLLManager& manager = qm::capture::GetIXDLLManager();
+    qm::capture::CSelectCaptureDeviceDlg deviceDialog(manager, &m_page);
+    // "Allow image deletion only after acquisition": what this run captures may be deleted.
+    if (theConfiguration.m_imageDeletionPolicy == 1)
+        m_page.GetDeleteTarget().ShowWindow(SW_SHOW);
+    CKoDicomImageWrapper* seriesImage = nullptr;
+    if (!FindSeriesImage(kind, seriesImage))
+        return FALSE;
+
+    m_page.SuspendViews();
     // Every way out from here lets the views load again.
     struct Resume {
-        CPageViewImages* page;
-        ~Resume() { page->ResumeViews(); }
-    } resume{this};
-    const BOOL laterStep = kind == kCaptureScript && m_scriptStep > 0;
-    if (theConfiguration.m_authenticateBeforeEachCapture && !laterStep) {
-        const int32_t configured = theConfiguration.m_authenticatePermissions;
-        theConfiguration.Change([](CProgramConfigurationFields& f) { f.m_authenticatePermissions = 1; });
-        const BOOL granted = CheckPermission(TRUE, KRM_PERM_CAPTURE_IMAGES, TRUE);
-        theConfiguration.Change([&](CProgramConfigurationFields& f) { f.m_authenticatePermissions = configured; });
-        if (!granted)
-            return FALSE;
-    }
+        CPageViewImages& page;
+        ~Resume() { page.ResumeViews(); }
+    } resume{m_page};
+    if (!AuthenticateBeforeCapture(kind))
+        return FALSE;
 
-    CKoDicomImageWrapperList& list = GetImages();
+    CKoDicomImageWrapperList& list = m_page.GetImages();
     CapturePageWindow& window = TheCapturePageWindow();
     window.images = &list;
     window.servers.RemoveAll();
-    for (const CString& server : m_dialog.GetCaptureStorageServers())
+    for (const CString& server : m_page.GetDialog().GetCaptureStorageServers())
         window.servers.Add(server);
     struct Unhook {
         ~Unhook() { TheCapturePageWindow().images = nullptr; }
@@ -393,78 +515,19 @@ BOOL CPageViewImages::RunCapture(int kind)
         return FALSE;
     CCurrentStudyContext& context = theCurrentStudyContext();
     context.CompleteTemplate();
-    _IXDLLCaptureRequest request{};
-    request.size = sizeof(request);
-    _IXDLLPatientInfo patient{};
-    patient.size = sizeof(patient);
-
-    CString modality;
-    CString progressionPath;
-    qm::capture::CIXDLLObject* preselected = nullptr;
-    qm::pages::PendingCaptureChoice& pending = qm::pages::GetPendingCaptureChoice();
-    if (kind == kCaptureScript) {
-        const qm::capture::CCaptureScriptEntry* step = m_script.GetStep(m_scriptStep);
-        if (!step)
-            return FALSE;
-        modality = step->m_modality;
-        if (!step->m_extension.IsEmpty())
-            preselected = manager.FindByFileName(step->m_extension);
-        if (!step->m_progression.IsEmpty())
-            progressionPath = qm::capture::CIXDLLManager::GetProgramFolder() + "/" + step->m_progression;
-    } else {
-        if (m_autoCaptureRunning)
-            modality = GetDicomString(context, kModality);
-        else if (kind == kCaptureContinuous)
-            modality = "IO";
-        // The worklist's capture choice goes with the first capture after it.
-        if (pending.extension)
-            preselected = pending.extension;
-        if (pending.progression)
-            progressionPath = pending.progression->fileName;
-    }
-    pending.extension = nullptr;
-    pending.progression = nullptr;
-
-    qm::capture::CIXDLLObject* extension = nullptr;
-    if (preselected && manager.GetPosition(preselected) >= 0) {
-        extension = preselected;
-    } else {
-        deviceDialog.m_targetModality = modality;
+    CaptureChoice choice;
+    if (!ChooseCapture(kind, choice))
+        return FALSE;
+    qm::capture::CIXDLLObject* extension = choice.preselected;
+    if (!extension || manager.GetPosition(extension) < 0) {
+        deviceDialog.m_targetModality = choice.modality;
         if (deviceDialog.DoModal() != IDOK || !deviceDialog.m_chosen)
             return FALSE;
         extension = deviceDialog.m_chosen;
     }
-
-    CString studyUid = context.GetStudyInstanceUid();
-    if (studyUid.IsEmpty())
-        studyUid = GenerateUidWithRoot(GetOrganisationUidRoot());
-    CopyText(request.modality, sizeof(request.modality), modality);
-    CopyText(request.studyInstanceUid, sizeof(request.studyInstanceUid), studyUid);
-    CopyText(request.seriesInstanceUid, sizeof(request.seriesInstanceUid), context.GetSeriesInstanceUid());
-    CopyText(request.uidRoot, sizeof(request.uidRoot), GetOrganisationUidRoot());
-    request.nextInstanceNumber = context.GetNextInstanceNumber();
-    request.seriesNumber = context.GetSeriesNumber();
-    CopyText(request.progressionPath, sizeof(request.progressionPath), progressionPath);
-    const int32_t discipline = theConfiguration.m_discipline;
-    request.discipline = discipline >= 0 && discipline <= 4 ? discipline : 1;
-    const Ko::Dicom::Dataset& study = context;
-    CopyText(patient.patientName, sizeof(patient.patientName), GetDicomString(study, 0x00100010));
-    CopyText(patient.patientId, sizeof(patient.patientId), GetDicomString(study, 0x00100020));
-    patient.birthDate = GetDicomDateTime(study, 0x00100030, 0x00100032);
-    CopyText(patient.otherPatientIds, sizeof(patient.otherPatientIds), GetDicomString(study, 0x00101000, TRUE, "\\"));
-    CopyText(patient.sex, sizeof(patient.sex), GetDicomString(study, 0x00100040));
-    CopyText(patient.species, sizeof(patient.species), GetPatientSpeciesDescription(study));
-    CopyText(patient.breed, sizeof(patient.breed), GetPatientBreedDescription(study));
-
-    if (theConfiguration.m_externalUidGeneration && !WasUidServerReached() &&
-        !OSPMessageBoxYesNo(
-            OSPTranslate("WARNING! External UID Generator Could Not Be Reached"), "%s",
-            OSPTranslate("WARNING! The Global UID Generator Server could not be reached.  The UID generated for this "
-                         "image capture is not guaranteed to be globally unique.  This will not affect the image "
-                         "acquisition but there is a small possibility that the acquired images may conflict with "
-                         "images acquired elsewhere in the world.\n\nDo you want to continue with the image "
-                         "acquisition?")
-                .GetString()))
+    _IXDLLCaptureRequest request = CaptureRequestOf(context, choice);
+    _IXDLLPatientInfo patient = PatientInfoOf(context);
+    if (!MayCaptureWithoutUidServer())
         return FALSE;
     theTeethSelection.SaveIfChanged();
     const int result =
@@ -475,50 +538,44 @@ BOOL CPageViewImages::RunCapture(int kind)
     theTeethSelection.IsUnchanged();
     if (result >= 1 && result <= 3)
         return FALSE;
-
-    BOOL studyFlag = TRUE, seriesFlag = TRUE;
-    const CString guid = extension->GetGUID();
-    for (const char* keeping : kDateKeepingExtensions)
-        if (guid.CompareNoCase(keeping) == 0)
-            studyFlag = seriesFlag = FALSE;
-    studyFlag = studyFlag || stampStudyDate;
-    seriesFlag = seriesFlag || stampSeriesDate;
-    session.SetDateOverwriteFlags(studyFlag ? 1 : 0, seriesFlag ? 1 : 0);
-
-    const int count = extension->GetNumberOfCapturedImages();
-    if (count != 0 || session.GetImagesInCapture() > 0)
-        m_captured = TRUE;
-    if (session.GetImagesInCapture() > 0)
-        m_dialog.SetCaptureInProgress(TRUE);
-    {
-        COSPStatusIndicator status(OSPTranslate("Processing Captured Images"));
-        int index = 0;
-        for (Ko::Dicom::Dataset image = extension->GetNextImage(); !!image; image = extension->GetNextImage()) {
-            status.SetPosition(count > 0 ? static_cast<float>(index) / static_cast<float>(count) : 0.0f);
-            ++index;
-            m_dialog.SetCaptureInProgress(TRUE);
-            session.ProcessAcquiredImage(&image);
-        }
-    }
+    TakeCapturedImages(*extension, stampStudyDate, stampSeriesDate);
     list.RenameMixedModalitySeries(TRUE);
     if (kind == kCaptureNew || kind == kCaptureContinuous)
-        m_selectedLayoutKey.Empty();
-    RebuildImageViews(TRUE);
+        m_page.ForgetSelectedLayout();
+    m_page.RebuildImageViews(TRUE);
     if (theConfiguration.m_saveImagesImmediatelyAfterCapture)
-        SaveImages();
+        m_page.Output().SaveImages();
     else
-        UpdateLeaveButton();
+        m_page.UpdateLeaveButton();
     return TRUE;
 }
 
-void CPageViewImages::OnTimer(UINT_PTR id)
+void CRetrievedImagesCapture::BeginVisit(BOOL fromSingleImage)
 {
-    if (m_autoCapture.IsTimerID(id)) {
-        m_autoCapture.Stop();
-        m_autoCaptureRunning = TRUE;
-        OnCaptureNew();
-        m_autoCaptureRunning = FALSE;
-        return;
+    // The operator reads the patient's allergies, alerts and the procedure before the exposure.
+    if (!m_page.IsRetrievedSource())
+        m_captureMessages.Show(&theCurrentStudyContext());
+    if (m_page.IsRetrievedSource() || !fromSingleImage) {
+        m_captured = FALSE;
+        m_captureStartTime = m_page.IsRetrievedSource() ? 0 : static_cast<DATE>(COleDateTime::GetCurrentTime());
     }
-    CPropertyPage::OnTimer(id);
+    if (!m_page.IsRetrievedSource() && !fromSingleImage)
+        m_autoCapture.Start(&m_page, CPageViewImages::kAutoCaptureDelay);
+}
+
+void CRetrievedImagesCapture::EndVisit()
+{
+    m_autoCapture.Stop();
+    m_captureMessages.Close();
+}
+
+BOOL CRetrievedImagesCapture::OnTimer(UINT_PTR id)
+{
+    if (!m_autoCapture.IsTimerID(id))
+        return FALSE;
+    m_autoCapture.Stop();
+    m_autoCaptureRunning = TRUE;
+    OnCaptureNew();
+    m_autoCaptureRunning = FALSE;
+    return TRUE;
 }
