@@ -1,6 +1,7 @@
 #include "databases/store_queue_file.h"
 
 #include <cstddef>
+#include <type_traits>
 
 #include "databases/failed_store_queue.h"
 #include "databases/record_text.h"
@@ -154,7 +155,11 @@ BOOL CKRMStoreQueueFile<Entry, Record>::DeleteRecord(LONG recordNumber)
     RefreshIndex();
     Entry entry;
     BOOL empty = FALSE;
-    if (!IsOpen() || !m_File.ReadRecord(recordNumber, &entry, &empty)) {
+    // Asked whether the slot is empty, the file also notes an empty slot
+    // for reuse; the failed-store queue has never asked, and where its next
+    // record lands stays as it was.
+    BOOL* askEmpty = std::is_same_v<Entry, _KRMToStoreEntry> ? &empty : nullptr;
+    if (!IsOpen() || !m_File.ReadRecord(recordNumber, &entry, askEmpty)) {
         OSPLastError = OSPTranslate("The specified entry does not exist");
         return FALSE;
     }
