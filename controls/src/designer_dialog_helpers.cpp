@@ -6,13 +6,6 @@
 
 namespace qm::controls {
 
-CRect DialogUnits(const CDialog& dialog, int left, int top, int width, int height)
-{
-    CRect rect(left, top, left + width, top + height);
-    dialog.MapDialogRect(rect);
-    return rect;
-}
-
 void SizeClientInUnits(CDialog& dialog, int width, int height)
 {
     CRect frame = DialogUnits(dialog, 0, 0, width, height);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "controls/button_with_help.h"
+#include "controls/dialog_units.h"
 #include "controls/graphic_button_list.h"
 #include "platform/afx.h"
 #include "platform/ui/dialog.h"
@@ -20,8 +21,6 @@ inline constexpr COLORREF kDesignerNavy = RGB(0, 0, 128);
 inline constexpr COLORREF kDesignerBlue = RGB(0, 0, 255);
 inline constexpr COLORREF kDesignerGrey = RGB(192, 192, 192);
 
-// A rectangle given in dialog units (x, y, width, height), in pixels.
-CRect DialogUnits(const CDialog& dialog, int left, int top, int width, int height);
 // Makes the client area width x height dialog units.
 void SizeClientInUnits(CDialog& dialog, int width, int height);
 

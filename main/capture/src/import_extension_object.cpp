@@ -4,7 +4,6 @@
 #include "configuration/program_configuration.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
-#include "utility/folders_scan.h"
 #include "utility/translator.h"
 #include "utility/version_info.h"
 
@@ -100,15 +99,6 @@ void CImportExtensionObject::DisplayOptions()
 {
     if (Mount() && m_displayOptions)
         m_displayOptions();
-}
-
-CStringArray FindExtensionFiles(const char* folder, const char* extension)
-{
-    CString pattern;
-    pattern.Format("*.%s", extension);
-    CStringArray files;
-    OSPFindFiles(folder, pattern, files, FALSE, TRUE);
-    return files;
 }
 
 }  // namespace qm::capture

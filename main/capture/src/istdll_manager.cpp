@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "capture/import_extension_icons.h"
 #include "configuration/program_configuration.h"
 #include "controls/graphic_button_list.h"
 #include "dicom_adapters/image_wrapper.h"
@@ -15,7 +14,6 @@
 #include "utility/file_names.h"
 #include "utility/folders.h"
 #include "utility/folders_names.h"
-#include "utility/folders_scan.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"
 #include "utility/paths.h"
@@ -316,40 +314,9 @@ void CISTDLLObject::ProcessFiles(const CStringArray& paths)
     OSPDeleteFolderTree(folder, TRUE);
 }
 
-CISTDLLManager::~CISTDLLManager() { UnloadAll(); }
-
 void CISTDLLManager::LoadExtensions() { LoadExtensionsFrom(theConfiguration.GetBinFolder()); }
 
-void CISTDLLManager::LoadExtensionsFrom(const char* folder)
-{
-    CStringArray files;
-    OSPFindFiles(folder, "*.ISTDLL", files, FALSE, TRUE);
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        bool known = false;
-        for (const auto& extension : m_extensions)
-            known = known || extension->GetPath().CompareNoCase(files[i]) == 0;
-        if (!known)
-            m_extensions.push_back(std::make_unique<CISTDLLObject>(files[i]));
-    }
-}
-
-void CISTDLLManager::UnloadAll() { m_extensions.clear(); }
-
-int CISTDLLManager::GetPosition(const CISTDLLObject* extension) const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetAt(i) == extension)
-            return i + 1;
-    return -1;
-}
-
-void CISTDLLManager::BuildImageList(COSPImageList* list) const
-{
-    CStringArray paths;
-    for (int i = 0; i < GetCount(); ++i)
-        paths.Add(GetAt(i)->GetPath());
-    BuildExtensionImageList(list, paths);
-}
+void CISTDLLManager::LoadExtensionsFrom(const char* folder) { ScanFolder(folder, "ISTDLL"); }
 
 void CISTDLLManager::SortByDescriptiveName()
 {

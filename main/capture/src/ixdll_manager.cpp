@@ -1,7 +1,6 @@
 #include "capture/ixdll_manager.h"
 
 #include "configuration/program_configuration.h"
-#include "utility/folders_scan.h"
 
 namespace qm::capture {
 
@@ -27,24 +26,14 @@ void CIXDLLManager::LoadExtensions() { LoadExtensionsFrom(GetProgramFolder()); }
 
 void CIXDLLManager::LoadExtensionsFrom(const char* folder)
 {
-    CStringArray files;
-    OSPFindFiles(folder, "*.IXDLL", files, FALSE, TRUE);
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        bool known = false;
-        for (const auto& extension : m_extensions)
-            known = known || extension->GetPath().CompareNoCase(files[i]) == 0;
-        if (!known)
-            m_extensions.push_back(std::make_unique<CIXDLLObject>(*this, files[i]));
-    }
+    ScanFolder(folder, "IXDLL", [this](const CString& path) { return std::make_unique<CIXDLLObject>(*this, path); });
     m_onOffList.LoadFrom(folder);
 }
 
 void CIXDLLManager::UnloadAll()
 {
     m_messageReceiver = nullptr;
-    for (auto& extension : m_extensions)
-        extension->Unload();
-    m_extensions.clear();
+    CExtensionList::UnloadAll();
 }
 
 CIXDLLObject* CIXDLLManager::FindByFileName(const char* name) const
@@ -71,14 +60,6 @@ BOOL CIXDLLManager::FindByGUID(const char* guid, CIXDLLObject*& found)
         }
     }
     return FALSE;
-}
-
-int CIXDLLManager::GetPosition(const CIXDLLObject* extension) const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetAt(i) == extension)
-            return i + 1;
-    return -1;
 }
 
 void CIXDLLManager::GetExtensionsOfType(int type, IXDLLObjectList& out)

@@ -6,7 +6,6 @@
 #include "configuration/program_configuration.h"
 #include "databases/csv_value.h"
 #include "databases/record_text.h"
-#include "platform/crt_file.h"
 #include "utility/buffered_file.h"
 #include "utility/date_time_text.h"
 #include "utility/last_error.h"
@@ -27,17 +26,13 @@ CString FormatLastSubmitted(uint32_t unixTime)
     return OSPFormatTm("%A, %B %d, %Y  %H:%M", local);
 }
 
-BOOL SameServer(const _KRMToStoreEntry& entry, const char* nickname)
-{
-    return nickname == nullptr || KRMFieldEqualsNoCase(entry.serverNickname, sizeof(entry.serverNickname), nickname);
-}
+constexpr tagKRMStoreQueueTexts kTexts{"FailedStores Database",
+                                       "The FailedStores database could not be updated to the new version.  %s",
+                                       CKRMDatabaseFailedStores::kCsvFileName};
 
 }  // namespace
 
-CKRMDatabaseFailedStores::CKRMDatabaseFailedStores()
-{
-    SetKeyField(offsetof(_KRMToStoreEntry, sopInstanceUid), sizeof(_KRMToStoreEntry::sopInstanceUid));
-}
+CKRMDatabaseFailedStores::CKRMDatabaseFailedStores() : CKRMStoreQueueFile(kTexts) {}
 
 CString CKRMDatabaseFailedStores::GetDatabasePath()
 {
@@ -49,75 +44,6 @@ CString CKRMDatabaseFailedStores::GetDatabasePath()
 BOOL CKRMDatabaseFailedStores::Open()
 {
     return OpenPath(GetDatabasePath());
-}
-
-BOOL CKRMDatabaseFailedStores::OpenPath(const char* path)
-{
-    tagKRMDatabaseOpenOptions options;
-    options.conversionCaption = "FailedStores Database";
-    options.conversionText = "The FailedStores database could not be updated to the new version.  %s";
-    options.growth = TRUE;
-    return OpenFile(path, kRecordSize, options);
-}
-
-BOOL CKRMDatabaseFailedStores::GetNextRecord(LONG& cursor, _KRMFailedStoreRecord* record)
-{
-    return GetNextWithPrefix(cursor, record, kPrefix);
-}
-
-BOOL CKRMDatabaseFailedStores::ReadRecord(LONG recordNumber, _KRMFailedStoreRecord* record)
-{
-    return GetRecordWithPrefix(recordNumber, record, kPrefix);
-}
-
-LONG CKRMDatabaseFailedStores::FindRecord(const char* uid, const char* serverNickname,
-                                          _KRMFailedStoreRecord* record)
-{
-    COSPCriticalSectionLock lock(this);
-    if (!IsOpen() || uid == nullptr || *uid == 0)
-        return -1;
-    RefreshIndex();
-    const COTPHashTable::Bucket& bucket = KeyCandidates(uid);
-    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
-        _KRMFailedStoreRecord candidate;
-        BOOL empty = FALSE;
-        const LONG number = static_cast<LONG>(bucket.GetAt(i));
-        if (!MayHoldKey(number, uid))
-            continue;
-        if (!m_File.ReadRecord(number, &candidate.entry, &empty) || empty)
-            continue;
-        const _KRMToStoreEntry& head = candidate.entry.toStore;
-        if (!KRMFieldEqualsNoCase(head.sopInstanceUid, sizeof(head.sopInstanceUid), uid) ||
-            !SameServer(head, serverNickname))
-            continue;
-        if (record != nullptr) {
-            candidate.recordNumber = number;
-            *record = candidate;
-        }
-        return number;
-    }
-    return -1;
-}
-
-int CKRMDatabaseFailedStores::FindRecordsOfImage(const char* uid, std::vector<LONG>& recordNumbers)
-{
-    COSPCriticalSectionLock lock(this);
-    recordNumbers.clear();
-    if (!IsOpen() || uid == nullptr || *uid == 0)
-        return 0;
-    RefreshIndex();
-    const COTPHashTable::Bucket& bucket = KeyCandidates(uid);
-    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
-        _KRMFailedStoreEntry entry;
-        BOOL empty = FALSE;
-        const LONG number = static_cast<LONG>(bucket.GetAt(i));
-        if (!MayHoldKey(number, uid))
-            continue;
-        if (m_File.ReadRecord(number, &entry, &empty) && !empty &&
-            KRMFieldEqualsNoCase(entry.toStore.sopInstanceUid, sizeof(entry.toStore.sopInstanceUid), uid))
-            recordNumbers.push_back(number);
-    }
-    return static_cast<int>(recordNumbers.size());
 }
 
 BOOL CKRMDatabaseFailedStores::HasImage(const char* uid)
@@ -141,12 +67,6 @@ BOOL CKRMDatabaseFailedStores::AddFailure(const char* uid, const char* serverNic
     return AddRecord(&entry);
 }
 
-BOOL CKRMDatabaseFailedStores::IsRecordSound(const BYTE* storedRecord) const
-{
-    const _KRMFailedStoreEntry& e = *reinterpret_cast<const _KRMFailedStoreEntry*>(storedRecord);
-    return KRMFieldIsSoundUid(e.toStore.sopInstanceUid, TRUE);
-}
-
 BOOL CKRMDatabaseFailedStores::AddRecord(const _KRMFailedStoreEntry* entry)
 {
     COSPCriticalSectionLock lock(this);
@@ -154,53 +74,15 @@ BOOL CKRMDatabaseFailedStores::AddRecord(const _KRMFailedStoreEntry* entry)
         return FALSE;
     if (KRMFieldIsEmpty(entry->toStore.sopInstanceUid, sizeof(entry->toStore.sopInstanceUid)))
         return TRUE;
-    if (!IsOpen()) {
-        OSPLastError = OSPTranslate("The database is not opened!");
-        return FALSE;
-    }
-    FindOrAddStep step(*this);
-    if (!step.IsHeld())
-        return FALSE;
     const CString uid = KRMFieldText(entry->toStore.sopInstanceUid);
     const CString nickname = KRMFieldText(entry->toStore.serverNickname);
-    if (FindRecord(uid, nickname) != -1)
-        return TRUE;
     _KRMFailedStoreEntry stored = *entry;
     KRMSetUidField(stored.toStore.sopInstanceUid, uid);
     KRMSetFieldText(stored.toStore.serverNickname, nickname);
     KRMSetFieldText(stored.errorDetails, KRMFieldText(entry->errorDetails));
     stored.toStore.reserved1 = 0;
     stored.toStore.reserved2 = 0;
-    return AddFileRecord(&stored, TransferQueueRefreshFlag()) != -1;
-}
-
-BOOL CKRMDatabaseFailedStores::DeleteMatching(const char* uid, const char* serverNickname)
-{
-    return DeleteEveryFound([&] { return FindRecord(uid, serverNickname); });
-}
-
-BOOL CKRMDatabaseFailedStores::DeleteImage(const char* uid)
-{
-    return DeleteMatching(uid, nullptr);
-}
-
-BOOL CKRMDatabaseFailedStores::DeleteImageForServer(const char* uid, const char* serverNickname)
-{
-    return DeleteMatching(uid, serverNickname ? serverNickname : "");
-}
-
-BOOL CKRMDatabaseFailedStores::DeleteRecord(LONG recordNumber)
-{
-    COSPCriticalSectionLock lock(this);
-    if (recordNumber == -1)
-        return TRUE;
-    RefreshIndex();
-    _KRMFailedStoreEntry entry;
-    if (!IsOpen() || !m_File.ReadRecord(recordNumber, &entry)) {
-        OSPLastError = OSPTranslate("The specified entry does not exist");
-        return FALSE;
-    }
-    return DeleteFileRecord(recordNumber, FALSE);
+    return AddUnlessHeld(uid, nickname, stored, nullptr);
 }
 
 CString CKRMDatabaseFailedStores::GetResultText(uint32_t resultCode, const _KRMFailedStoreEntry* entry)
@@ -234,37 +116,17 @@ CString CKRMDatabaseFailedStores::GetEntryResultText(const _KRMFailedStoreRecord
 
 BOOL CKRMDatabaseFailedStores::ExportCsv(const char* path)
 {
-    COSPCriticalSectionLock lock(this);
-    LONG cursor = -1;
-    if (!GetFirst(cursor)) {
-        OSPLastError = OSPTranslate("Unable to get first record from database.");
-        return FALSE;
-    }
-    COSPBufferedFile file(51200);
-    if (!file.OpenWriteText(path, _SH_DENYNO, TRUE)) {
-        OSPLastError.Format(OSPTranslateFormat("Unable to open and save to the file '%s'").GetString(), path);
-        return FALSE;
-    }
-    file.WriteFormatted("Image UID, Server Nickname, Submission Attempts, Error, Error Details, Last Submitted\n");
-    _KRMFailedStoreRecord record;
-    while (GetNextRecord(cursor, &record)) {
-        const _KRMToStoreEntry& head = record.entry.toStore;
-        CString nickname = KRMFieldText(head.serverNickname);
-        if (nickname.IsEmpty())
-            nickname = "<All>";
-        file.WriteFormatted("%s, %s, %lu, %s, %s, %s\n", KRMCsvValue(KRMFieldText(head.sopInstanceUid)).GetString(),
-                            KRMCsvValue(nickname).GetString(), static_cast<unsigned long>(head.submissionAttempts),
-                            KRMCsvValue(GetEntryResultText(&record)).GetString(),
-                            KRMCsvValue(KRMFieldText(record.entry.errorDetails)).GetString(),
-                            KRMCsvValue(FormatLastSubmitted(record.entry.lastSubmitted))
-                                .GetString());
-    }
-    return file.Close();
-}
-
-BOOL CKRMDatabaseFailedStores::ExportCsvToFolder(const char* folder)
-{
-    CString path;
-    path.Format("%s/%s", folder ? folder : "", kCsvFileName);
-    return ExportCsv(path);
+    return WriteCsv(
+        path, "Image UID, Server Nickname, Submission Attempts, Error, Error Details, Last Submitted\n",
+        [](COSPBufferedFile& file, const _KRMFailedStoreRecord& record) {
+            const _KRMToStoreEntry& head = record.entry.toStore;
+            CString nickname = KRMFieldText(head.serverNickname);
+            if (nickname.IsEmpty())
+                nickname = "<All>";
+            file.WriteFormatted("%s, %s, %lu, %s, %s, %s\n", KRMCsvValue(KRMFieldText(head.sopInstanceUid)).GetString(),
+                                KRMCsvValue(nickname).GetString(), static_cast<unsigned long>(head.submissionAttempts),
+                                KRMCsvValue(GetEntryResultText(&record)).GetString(),
+                                KRMCsvValue(KRMFieldText(record.entry.errorDetails)).GetString(),
+                                KRMCsvValue(FormatLastSubmitted(record.entry.lastSubmitted)).GetString());
+        });
 }

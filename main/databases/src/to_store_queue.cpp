@@ -7,7 +7,6 @@
 #include "databases/record_text.h"
 #include "databases/storage_server_routing.h"
 #include "dicom_adapters/dicom_values.h"
-#include "platform/crt_file.h"
 #include "utility/buffered_file.h"
 #include "utility/last_error.h"
 #include "utility/scoped_lock.h"
@@ -24,17 +23,13 @@ void SetLastErrorWithName(const char* format, const char* name)
     OSPLastError.Format(OSPTranslateFormat(format).GetString(), name ? name : "");
 }
 
-BOOL SameServer(const _KRMToStoreEntry& entry, const char* nickname)
-{
-    return nickname == nullptr || KRMFieldEqualsNoCase(entry.serverNickname, sizeof(entry.serverNickname), nickname);
-}
+constexpr tagKRMStoreQueueTexts kTexts{"ToStores Database",
+                                       "The ToStores database could not be updated to the new version.  %s",
+                                       CKRMDatabaseToStore::kCsvFileName};
 
 }  // namespace
 
-CKRMDatabaseToStore::CKRMDatabaseToStore()
-{
-    SetKeyField(offsetof(_KRMToStoreEntry, sopInstanceUid), sizeof(_KRMToStoreEntry::sopInstanceUid));
-}
+CKRMDatabaseToStore::CKRMDatabaseToStore() : CKRMStoreQueueFile(kTexts) {}
 
 CString CKRMDatabaseToStore::GetDatabasePath()
 {
@@ -59,25 +54,6 @@ BOOL CKRMDatabaseToStore::Open()
     return OpenPath(GetDatabasePath());
 }
 
-BOOL CKRMDatabaseToStore::OpenPath(const char* path)
-{
-    tagKRMDatabaseOpenOptions options;
-    options.conversionCaption = "ToStores Database";
-    options.conversionText = "The ToStores database could not be updated to the new version.  %s";
-    options.growth = TRUE;
-    return OpenFile(path, kRecordSize, options);
-}
-
-BOOL CKRMDatabaseToStore::GetNextRecord(LONG& cursor, _KRMToStoreRecord* record)
-{
-    return GetNextWithPrefix(cursor, record, kPrefix);
-}
-
-BOOL CKRMDatabaseToStore::ReadRecord(LONG recordNumber, _KRMToStoreRecord* record)
-{
-    return GetRecordWithPrefix(recordNumber, record, kPrefix);
-}
-
 BOOL CKRMDatabaseToStore::GetSnapshot(std::vector<tagKRMToStoreRecordSnapshotEntry>& snapshot)
 {
     COSPCriticalSectionLock lock(this);
@@ -96,65 +72,10 @@ BOOL CKRMDatabaseToStore::GetSnapshot(std::vector<tagKRMToStoreRecordSnapshotEnt
     return !snapshot.empty();
 }
 
-LONG CKRMDatabaseToStore::FindRecord(const char* uid, const char* serverNickname, _KRMToStoreRecord* record)
-{
-    COSPCriticalSectionLock lock(this);
-    if (!IsOpen() || uid == nullptr || *uid == 0)
-        return -1;
-    RefreshIndex();
-    const COTPHashTable::Bucket& bucket = KeyCandidates(uid);
-    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
-        _KRMToStoreRecord candidate;
-        BOOL empty = FALSE;
-        const LONG number = static_cast<LONG>(bucket.GetAt(i));
-        if (!MayHoldKey(number, uid))
-            continue;
-        if (!m_File.ReadRecord(number, &candidate.entry, &empty) || empty)
-            continue;
-        if (!KRMFieldEqualsNoCase(candidate.entry.sopInstanceUid, sizeof(candidate.entry.sopInstanceUid), uid))
-            continue;
-        if (!SameServer(candidate.entry, serverNickname))
-            continue;
-        if (record != nullptr) {
-            candidate.recordNumber = number;
-            *record = candidate;
-        }
-        return number;
-    }
-    return -1;
-}
-
-int CKRMDatabaseToStore::FindRecordsOfImage(const char* uid, std::vector<LONG>& recordNumbers)
-{
-    COSPCriticalSectionLock lock(this);
-    recordNumbers.clear();
-    if (!IsOpen() || uid == nullptr || *uid == 0)
-        return 0;
-    RefreshIndex();
-    const COTPHashTable::Bucket& bucket = KeyCandidates(uid);
-    for (DWORD i = 0; i < bucket.GetSize(); ++i) {
-        _KRMToStoreEntry entry;
-        BOOL empty = FALSE;
-        const LONG number = static_cast<LONG>(bucket.GetAt(i));
-        if (!MayHoldKey(number, uid))
-            continue;
-        if (m_File.ReadRecord(number, &entry, &empty) && !empty &&
-            KRMFieldEqualsNoCase(entry.sopInstanceUid, sizeof(entry.sopInstanceUid), uid))
-            recordNumbers.push_back(number);
-    }
-    return static_cast<int>(recordNumbers.size());
-}
-
 BOOL CKRMDatabaseToStore::IsImageQueued(const char* uid)
 {
     std::vector<LONG> numbers;
     return FindRecordsOfImage(uid, numbers) > 0;
-}
-
-BOOL CKRMDatabaseToStore::IsRecordSound(const BYTE* storedRecord) const
-{
-    const _KRMToStoreEntry& e = *reinterpret_cast<const _KRMToStoreEntry*>(storedRecord);
-    return KRMFieldIsSoundUid(e.sopInstanceUid, TRUE);
 }
 
 BOOL CKRMDatabaseToStore::AddRecord(const _KRMToStoreEntry* entry)
@@ -167,19 +88,8 @@ BOOL CKRMDatabaseToStore::AddRecord(const _KRMToStoreEntry* entry)
     if (KRMFieldIsEmpty(entry->serverNickname, sizeof(entry->serverNickname)) &&
         !GetStorageServerRouting().HasForwardingStorageServer())
         return TRUE;
-    if (!IsOpen()) {
-        OSPLastError = OSPTranslate("The database is not opened!");
-        return FALSE;
-    }
-    // The duplicate check and the insertion are one step for every
-    // workstation sharing the queue.
-    FindOrAddStep step(*this);
-    if (!step.IsHeld())
-        return FALSE;
     const CString uid = KRMFieldText(entry->sopInstanceUid);
     const CString nickname = KRMFieldText(entry->serverNickname);
-    if (FindRecord(uid, nickname) != -1)
-        return TRUE;
     // What goes into the file is the bounded copy: a caller's unterminated
     // field never reaches a later reader as a longer text.
     _KRMToStoreEntry stored;
@@ -187,11 +97,7 @@ BOOL CKRMDatabaseToStore::AddRecord(const _KRMToStoreEntry* entry)
     stored.submissionAttempts = entry->submissionAttempts;
     KRMSetUidField(stored.sopInstanceUid, uid);
     KRMSetFieldText(stored.serverNickname, nickname);
-    if (AddFileRecord(&stored, TransferQueueRefreshFlag()) == -1) {
-        OSPLastError = OSPTranslate("The record could not be added to the database.");
-        return FALSE;
-    }
-    return TRUE;
+    return AddUnlessHeld(uid, nickname, stored, "The record could not be added to the database.");
 }
 
 BOOL CKRMDatabaseToStore::QueueImage(const Ko::Dicom::Dataset& dataset, const char* serverNickname,
@@ -291,65 +197,16 @@ BOOL CKRMDatabaseToStore::QueueImageBySopUid(const char* uid, const char* server
     return result;
 }
 
-BOOL CKRMDatabaseToStore::DeleteMatching(const char* uid, const char* serverNickname)
-{
-    return DeleteEveryFound([&] { return FindRecord(uid, serverNickname); });
-}
-
-BOOL CKRMDatabaseToStore::DeleteImage(const char* uid)
-{
-    return DeleteMatching(uid, nullptr);
-}
-
-BOOL CKRMDatabaseToStore::DeleteImageForServer(const char* uid, const char* serverNickname)
-{
-    return DeleteMatching(uid, serverNickname ? serverNickname : "");
-}
-
-BOOL CKRMDatabaseToStore::DeleteRecord(LONG recordNumber)
-{
-    COSPCriticalSectionLock lock(this);
-    if (recordNumber == -1)
-        return TRUE;
-    RefreshIndex();
-    _KRMToStoreEntry entry;
-    BOOL empty = FALSE;
-    if (!IsOpen() || !m_File.ReadRecord(recordNumber, &entry, &empty)) {
-        OSPLastError = OSPTranslate("The specified entry does not exist");
-        return FALSE;
-    }
-    return DeleteFileRecord(recordNumber, FALSE);
-}
-
 BOOL CKRMDatabaseToStore::ExportCsv(const char* path)
 {
-    COSPCriticalSectionLock lock(this);
-    LONG cursor = -1;
-    if (!GetFirst(cursor)) {
-        OSPLastError = OSPTranslate("Unable to get first record from database.");
-        return FALSE;
-    }
-    COSPBufferedFile file(51200);
-    if (!file.OpenWriteText(path, _SH_DENYNO, TRUE)) {
-        SetLastErrorWithName("Unable to open and save to the file '%s'", path);
-        return FALSE;
-    }
-    file.WriteFormatted("Image UID, Server Nickname, Submission Attempts\n");
-    _KRMToStoreRecord record;
-    while (GetNextRecord(cursor, &record)) {
-        CString nickname = KRMFieldText(record.entry.serverNickname);
-        if (nickname.IsEmpty())
-            nickname = "<All>";
-        file.WriteFormatted("%s, %s, %lu\n", KRMCsvValue(KRMFieldText(record.entry.sopInstanceUid)).GetString(),
-                            KRMCsvValue(nickname).GetString(),
-                            static_cast<unsigned long>(record.entry.submissionAttempts));
-    }
-    return file.Close();
-}
-
-BOOL CKRMDatabaseToStore::ExportCsvToFolder(const char* folder)
-{
-    CString path;
-    path.Format("%s/%s", folder ? folder : "", kCsvFileName);
-    return ExportCsv(path);
+    return WriteCsv(path, "Image UID, Server Nickname, Submission Attempts\n",
+                    [](COSPBufferedFile& file, const _KRMToStoreRecord& record) {
+                        CString nickname = KRMFieldText(record.entry.serverNickname);
+                        if (nickname.IsEmpty())
+                            nickname = "<All>";
+                        file.WriteFormatted("%s, %s, %lu\n",
+                                            KRMCsvValue(KRMFieldText(record.entry.sopInstanceUid)).GetString(),
+                                            KRMCsvValue(nickname).GetString(),
+                                            static_cast<unsigned long>(record.entry.submissionAttempts));
+                    });
 }

@@ -2,20 +2,9 @@
 
 #include <algorithm>
 
-#include "list_file_stamp.h"
 #include "server_list_installation.h"
-#include "utility/buffered_file.h"
-#include "utility/file_operations.h"
 #include "utility/last_error.h"
-#include "utility/memory_file.h"
 #include "utility/translator.h"
-
-namespace {
-
-int64_t FileWriteTime(const char* path) { return ListFileStamp::Of(path).writeTime; }
-uint64_t FileIdentity(const char* path) { return ListFileStamp::Of(path).identity; }
-
-}  // namespace
 
 DicomServerList::DicomServerList() = default;
 
@@ -23,23 +12,6 @@ DicomServerList::~DicomServerList()
 {
     if (m_installation)
         m_installation->Uninstall();
-}
-
-CKoDicomServerEntry* DicomServerList::GetAt(int index) const
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_entries[static_cast<size_t>(index)].get();
-}
-
-CKoDicomServerEntry* DicomServerList::FindByName(const char* name) const
-{
-    const CString wanted(name ? name : "");
-    for (const auto& entry : m_entries) {
-        if (entry->m_name == wanted)
-            return entry.get();
-    }
-    return nullptr;
 }
 
 CKoDicomServerEntry* DicomServerList::FindByHost(const char* host) const
@@ -108,15 +80,6 @@ BOOL DicomServerList::AddTemporary(CKoDicomServerEntry& definition, BOOL makeUni
     return Save();
 }
 
-void DicomServerList::Remove(int index, BOOL save)
-{
-    if (index < 0 || index >= GetCount())
-        return;
-    m_entries.erase(m_entries.begin() + index);
-    if (save)
-        Save();
-}
-
 void DicomServerList::RemoveTemporary()
 {
     std::erase_if(m_entries, [](const auto& entry) { return entry->m_temporary != FALSE; });
@@ -160,73 +123,21 @@ void DicomServerList::SortByName()
                      [](const auto& a, const auto& b) { return a->m_name.CompareNoCase(b->m_name) < 0; });
 }
 
-void DicomServerList::Clear()
-{
-    m_entries.clear();
-    m_path.Empty();
-    m_recordedTime = 0;
-    m_recordedIdentity = 0;
-}
+void DicomServerList::Clear() { ClearEntries(TRUE); }
 
 BOOL DicomServerList::Load(const char* path)
 {
     Clear();
-    m_path = path ? path : "";
-    m_recordedTime = FileWriteTime(m_path);
-    m_recordedIdentity = FileIdentity(m_path);
     Install();
-    COSPBufferedFile file(51200);
-    if (!file.OpenRead(m_path, _SH_DENYNO))
-        return FALSE;
-    const BOOL ok = ReadFrom(file);
-    file.Close();
-    return ok;
+    return LoadFrom(path, FALSE);
 }
 
-BOOL DicomServerList::Save()
-{
-    if (m_path.IsEmpty()) {
-        OSPLastError = OSPTranslate("Server definition list filename not specified.");
-        return FALSE;
-    }
-    return SaveAs(m_path);
-}
+unsigned int DicomServerList::WrittenMagic() const { return CKoDicomServerEntry::kListMagic; }
 
-BOOL DicomServerList::SaveAs(const char* path)
-{
-    const CString target(path ? path : "");
-    COSPMemoryFile bytes;
-    const BOOL written = WriteTo(bytes);
-    unsigned int size = 0;
-    BYTE* data = bytes.GetData(&size);
-    if (!written || !OSPWriteWholeFile(target, data, size)) {
-        OSPSetLastErrorFormatted("Unable to open the specified file '%s'.", target.GetString());
-        return FALSE;
-    }
-    m_path = target;
-    m_recordedTime = FileWriteTime(target);
-    m_recordedIdentity = FileIdentity(target);
-    return TRUE;
-}
+unsigned int DicomServerList::WrittenVersion() const { return CKoDicomServerEntry::kCurrentVersion; }
 
-BOOL DicomServerList::ReloadIfChanged()
+BOOL DicomServerList::AcceptsPreamble(unsigned int magic, unsigned int version) const
 {
-    if (m_path.IsEmpty() || (FileWriteTime(m_path) == m_recordedTime && FileIdentity(m_path) == m_recordedIdentity))
-        return FALSE;
-    return Load(CString(m_path));
-}
-
-BOOL DicomServerList::ReadFrom(COSPBufferedFile& file)
-{
-    if (!file.IsOpenForReading()) {
-        OSPLastError = OSPTranslate("The file handle is not opened for reading.");
-        return FALSE;
-    }
-    unsigned int magic = 0, version = 0, count = 0;
-    if (!file.Read(magic) || !file.Read(version) || !file.Read(count)) {
-        OSPLastError = OSPTranslate("Unable to read definition preamble.");
-        return FALSE;
-    }
     if (magic == CKoDicomServerEntry::kListMagic && version > CKoDicomServerEntry::kCurrentVersion) {
         OSPLastError = OSPTranslate("New, unsupported, newer version of the DICOM server definitions detected.  "
                                     "Unable to read the DICOM servers.");
@@ -236,28 +147,6 @@ BOOL DicomServerList::ReadFrom(COSPBufferedFile& file)
         OSPLastError = OSPTranslate("New, unsupported version of the DICOM servers definitions detected.  Unable to "
                                     "read the DICOM servers.");
         return FALSE;
-    }
-    // The count only bounds the loop; entries are created one at a time as
-    // they are read, so a damaged count cannot make the list allocate.
-    const int64_t size = OSPStatFileSize(file.GetFileName());
-    for (unsigned int i = 0; i < count && file.GetPosition() < size; ++i) {
-        auto entry = std::make_unique<CKoDicomServerEntry>();
-        if (!entry->Read(file, magic, version))
-            return FALSE;
-        m_entries.push_back(std::move(entry));
-    }
-    return TRUE;
-}
-
-BOOL DicomServerList::WriteTo(COSPMemoryFile& file) const
-{
-    if (!file.Write(static_cast<unsigned int>(CKoDicomServerEntry::kListMagic)) ||
-        !file.Write(static_cast<unsigned int>(CKoDicomServerEntry::kCurrentVersion)) ||
-        !file.Write(static_cast<unsigned int>(m_entries.size())))
-        return FALSE;
-    for (const auto& entry : m_entries) {
-        if (!entry->Write(file))
-            return FALSE;
     }
     return TRUE;
 }

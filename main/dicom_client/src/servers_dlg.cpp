@@ -22,6 +22,7 @@ namespace {
 const CRect kServersDlgAny(0, 0, 10, 10);
 constexpr DWORD kServersDlgChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kServersDlgPush = kServersDlgChild | WS_TABSTOP;
+constexpr UINT kAutoDiscoverId = 1108;
 
 CString ServersDlgYesNo(bool value)
 {
@@ -39,35 +40,24 @@ CString ServersDlgDefined(size_t count)
 
 }  // namespace
 
-CServersDlg::CServersDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
+CServersDlg::CServersDlg(CWnd* parent) : CDefinitionListDlg(IDD, parent)
 {
     SetTemplateCaption("DICOM Servers");
 }
 
 void CServersDlg::CreateControls()
 {
-    CDialogLayout layout(this);
-    m_title.Create("DICOM Servers", kServersDlgChild, kServersDlgAny, this, 1160);
-    m_label.Create("Servers:", kServersDlgChild, kServersDlgAny, this, 1035);
-    m_list.Create(kServersDlgChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL, kServersDlgAny, this,
-                  IDC_LIST);
-    m_discover.Create("Auto Discover", kServersDlgPush, kServersDlgAny, this, 1108);
-    m_add.Create("Add", kServersDlgPush, kServersDlgAny, this, 1203);
-    m_update.Create("Update", kServersDlgPush, kServersDlgAny, this, 1205);
-    m_delete.Create("Delete", kServersDlgPush, kServersDlgAny, this, 1186);
-    m_verify.Create("Verify", kServersDlgPush, kServersDlgAny, this, 1208);
-    m_ok.Create("OK", kServersDlgPush | BS_DEFPUSHBUTTON, kServersDlgAny, this, IDOK);
-    layout.Add(&m_title, 0, 0);
-    layout.Add(&m_label, 1, 0);
-    layout.Add(&m_list, 2, 0);
-    layout.AddButtonRow(3, {&m_discover, &m_add, &m_update, &m_delete, &m_verify, &m_ok});
-    layout.SetRowStretch(2, 1);
-    layout.SetColumnStretch(0, 1);
+    m_title.Create("DICOM Servers", kServersDlgChild, kServersDlgAny, this, IDC_TITLE);
+    m_label.Create("Servers:", kServersDlgChild, kServersDlgAny, this, IDC_LABEL);
+    CreateList();
+    m_discover.Create("Auto Discover", kServersDlgPush, kServersDlgAny, this, kAutoDiscoverId);
+    CreateButtons({&m_add, &m_update, &m_delete, &m_verify, &m_ok});
+    LayOut(m_title, m_label, {&m_discover, &m_add, &m_update, &m_delete, &m_verify, &m_ok});
 }
 
 BOOL CServersDlg::OnInitDialog()
 {
-    COCTRLPDialog::OnInitDialog();
+    CDefinitionListDlg::OnInitDialog();
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
     const char* const headers[] = {"Name",
                                    "Type",
@@ -146,21 +136,12 @@ void CServersDlg::Refill()
 
 CKoDicomServerEntry* CServersDlg::Selected(int* index) const
 {
-    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-    if (row < 0)
+    const int i = SelectedRowData();
+    if (i < 0)
         return nullptr;
-    const int i = static_cast<int>(m_list.GetItemData(row));
     if (index)
         *index = i;
     return theDicomServers().GetAt(i);
-}
-
-void CServersDlg::UpdateButtons()
-{
-    const bool selected = Selected() != nullptr;
-    m_verify.EnableWindow(selected);
-    m_update.EnableWindow(selected);
-    m_delete.EnableWindow(selected);
 }
 
 void CServersDlg::TakeCheckBoxes()
@@ -271,37 +252,9 @@ void CServersDlg::OnOK()
 
 BOOL CServersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case 1108: OnAutoDiscover(); return TRUE;
-        case 1203: OnAdd(); return TRUE;
-        case 1205: OnUpdate(); return TRUE;
-        case 1186: OnDelete(); return TRUE;
-        case 1208: OnVerify(); return TRUE;
-        default: break;
-        }
+    if (HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kAutoDiscoverId) {
+        OnAutoDiscover();
+        return TRUE;
     }
-    return COCTRLPDialog::OnCommand(wParam, lParam);
-}
-
-BOOL CServersDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == IDC_LIST) {
-        if (header->code == NM_CLICK) {
-            TakeCheckBoxes();
-            UpdateButtons();
-            return TRUE;
-        }
-        if (header->code == NM_DBLCLK) {
-            UpdateButtons();
-            OnUpdate();
-            return TRUE;
-        }
-        if (header->code == LVN_ITEMCHANGED) {
-            UpdateButtons();
-            return TRUE;
-        }
-    }
-    return COCTRLPDialog::OnNotify(wParam, lParam, result);
+    return CDefinitionListDlg::OnCommand(wParam, lParam);
 }

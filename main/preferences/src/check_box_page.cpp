@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -26,9 +27,7 @@ CPreferenceCheckBoxPage::~CPreferenceCheckBoxPage() = default;
 
 CRect CPreferenceCheckBoxPage::Units(int left, int top, int width, int height)
 {
-    CRect rect(left, top, left + width, top + height);
-    MapDialogRect(rect);
-    return rect;
+    return qm::controls::DialogUnits(*this, left, top, width, height);
 }
 
 int CPreferenceCheckBoxPage::CheckBoxesHeight() const

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "utility_ui/list_control.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -26,9 +27,7 @@ CPreferenceExtensionListPage::~CPreferenceExtensionListPage() = default;
 
 CRect CPreferenceExtensionListPage::Units(int left, int top, int width, int height)
 {
-    CRect rect(left, top, left + width, top + height);
-    MapDialogRect(rect);
-    return rect;
+    return qm::controls::DialogUnits(*this, left, top, width, height);
 }
 
 int CPreferenceExtensionListPage::ListBottom() const { return kListTop + kListHeight; }

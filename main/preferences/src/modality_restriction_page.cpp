@@ -1,6 +1,7 @@
 #include "preferences/modality_restriction_page.h"
 
 #include "configuration/program_configuration.h"
+#include "controls/dialog_units.h"
 #include "dicom_adapters/modality_tables.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -24,9 +25,7 @@ CPreferenceModalityRestrictionPage::~CPreferenceModalityRestrictionPage() = defa
 
 CRect CPreferenceModalityRestrictionPage::Units(int left, int top, int width, int height)
 {
-    CRect rect(left, top, left + width, top + height);
-    MapDialogRect(rect);
-    return rect;
+    return qm::controls::DialogUnits(*this, left, top, width, height);
 }
 
 int CPreferenceModalityRestrictionPage::ListBottom() const { return kModalityRestrictionPageListTop + kModalityRestrictionPageListHeight; }

@@ -5,6 +5,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "databases/pref_page.h"
 #include "platform/ui/ui_application.h"
 #include "preferences/preference_categories.h"
@@ -49,11 +50,7 @@ CPreferencesDlg::~CPreferencesDlg() = default;
 
 void CPreferencesDlg::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 542, 365);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_status.Create("", WS_CHILD | WS_VISIBLE, units(200, 270, 320, 10), this, IDC_STATUS);

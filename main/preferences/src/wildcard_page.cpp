@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
 
@@ -32,12 +33,10 @@ CPreferenceWildcardPage::~CPreferenceWildcardPage() = default;
 
 void CPreferenceWildcardPage::CreateControls()
 {
-    CRect size(0, 0, 330, 66);
-    MapDialogRect(size);
+    const CRect size = qm::controls::DialogUnits(*this, 0, 0, 330, 66);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     for (int i = 0; i < 4; ++i) {
-        CRect rect(7, 4 + i * 15, 323, 16 + i * 15);
-        MapDialogRect(rect);
+        const CRect rect = qm::controls::DialogUnits(*this, 7, 4 + i * 15, 316, 12);
         m_boxes[i].Create(kRows[i].caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, rect, this,
                           kRows[i].id);
     }

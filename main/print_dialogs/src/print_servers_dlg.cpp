@@ -16,7 +16,6 @@ namespace {
 
 const CRect kAny(0, 0, 10, 10);
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kPush = kChild | WS_TABSTOP;
 constexpr COLORREF kPictureTransparent = 0xC0C0C0;
 
 const char* const kHeaders[] = {"Name",
@@ -108,40 +107,29 @@ void ShowPicture(COCTRLPButton& button, UINT picture)
 
 }  // namespace
 
-CPrintServersDlg::CPrintServersDlg(CWnd* parent) : COCTRLPDialog(IDD, parent)
+CPrintServersDlg::CPrintServersDlg(CWnd* parent) : CDefinitionListDlg(IDD, parent)
 {
     SetTemplateCaption("DICOM Print Servers");
 }
 
 void CPrintServersDlg::CreateControls()
 {
-    CDialogLayout layout(this);
-    m_title.Create("DICOM Print Servers", kChild, kAny, this, 1160);
-    m_label.Create("Print Servers:", kChild, kAny, this, 1035);
-    m_list.Create(kChild | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL,
-                  kAny, this, IDC_LIST);
-    m_add.Create("Add", kPush, kAny, this, 1203);
-    m_update.Create("Update", kPush, kAny, this, 1205);
-    m_verify.Create("Verify", kPush, kAny, this, 1208);
-    m_delete.Create("Delete", kPush, kAny, this, 1186);
-    m_ok.Create("OK", kPush | BS_DEFPUSHBUTTON, kAny, this, IDOK);
+    m_title.Create("DICOM Print Servers", kChild, kAny, this, IDC_TITLE);
+    m_label.Create("Print Servers:", kChild, kAny, this, IDC_LABEL);
+    CreateList();
+    CreateButtons({&m_add, &m_update, &m_verify, &m_delete, &m_ok});
     // The styled statics paint their own text and ask the layout for no
     // height of their own.
     if (QWidget* title = m_title.GetWidget())
         title->setMinimumHeight(26);
     if (QWidget* label = m_label.GetWidget())
         label->setMinimumHeight(18);
-    layout.Add(&m_title, 0, 0);
-    layout.Add(&m_label, 1, 0);
-    layout.Add(&m_list, 2, 0);
-    layout.AddButtonRow(3, {&m_add, &m_update, &m_verify, &m_delete, &m_ok});
-    layout.SetRowStretch(2, 1);
-    layout.SetColumnStretch(0, 1);
+    LayOut(m_title, m_label, {&m_add, &m_update, &m_verify, &m_delete, &m_ok});
 }
 
 BOOL CPrintServersDlg::OnInitDialog()
 {
-    COCTRLPDialog::OnInitDialog();
+    CDefinitionListDlg::OnInitDialog();
     OSPTranslateWindow(this);
     ShowPicture(m_add, 1169);
     ShowPicture(m_update, 1163);
@@ -212,21 +200,12 @@ void CPrintServersDlg::FillList()
 
 CKoDicomPrintServerEntry* CPrintServersDlg::Selected(int* index) const
 {
-    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
-    if (row < 0)
+    const int i = SelectedRowData();
+    if (i < 0)
         return nullptr;
-    const int i = static_cast<int>(m_list.GetItemData(row));
     if (index)
         *index = i;
     return theDicomPrintServers().GetAt(i);
-}
-
-void CPrintServersDlg::UpdateButtons()
-{
-    const bool selected = m_list.GetNextItem(-1, LVNI_SELECTED) >= 0;
-    m_delete.EnableWindow(selected);
-    m_verify.EnableWindow(selected);
-    m_update.EnableWindow(selected);
 }
 
 void CPrintServersDlg::OnAdd()
@@ -273,35 +252,4 @@ void CPrintServersDlg::OnVerify()
 {
     if (const CKoDicomPrintServerEntry* selected = Selected())
         DicomEchoServer(selected, m_log, GetSafeHwnd(), 0);
-}
-
-BOOL CPrintServersDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case 1203: OnAdd(); return TRUE;
-        case 1205: OnUpdate(); return TRUE;
-        case 1186: OnDelete(); return TRUE;
-        case 1208: OnVerify(); return TRUE;
-        default: break;
-        }
-    }
-    return COCTRLPDialog::OnCommand(wParam, lParam);
-}
-
-BOOL CPrintServersDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->idFrom == IDC_LIST) {
-        if (header->code == NM_CLICK || header->code == LVN_ITEMCHANGED) {
-            UpdateButtons();
-            return TRUE;
-        }
-        if (header->code == NM_DBLCLK) {
-            UpdateButtons();
-            OnUpdate();
-            return TRUE;
-        }
-    }
-    return COCTRLPDialog::OnNotify(wParam, lParam, result);
 }

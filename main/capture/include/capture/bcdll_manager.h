@@ -4,10 +4,8 @@
 // interface once installed.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "capture/extension_library.h"
+#include "capture/extension_list.h"
 #include "capture_sdk/bcdll.h"
 #include "databases/bcdll_manager.h"
 #include "platform/afx.h"
@@ -43,27 +41,16 @@ private:
     BCDLLTextProc m_getDescription = nullptr;
 };
 
-class CBCDLLManager : public IBCDLLManager {
+class CBCDLLManager : public CExtensionList<CBCDLLObject>, public IBCDLLManager {
 public:
-    CBCDLLManager() = default;
-    ~CBCDLLManager() override;
-    CBCDLLManager(const CBCDLLManager&) = delete;
-    CBCDLLManager& operator=(const CBCDLLManager&) = delete;
-
     void LoadExtensions();
     void LoadExtensionsFrom(const char* folder);
-    void UnloadAll();
-    int GetCount() const { return static_cast<int>(m_extensions.size()); }
-    CBCDLLObject* GetAt(int index) const { return m_extensions[static_cast<size_t>(index)].get(); }
 
     // The first plug-in that recognises the text, else null.
     CBCDLLObject* FindScannerForData(const char* text);
     // The databases' question: recognised and decoded, the person's fields
     // read within their room.
     BOOL FindScannerForData(const char* text, tagBCScannedPerson& person) override;
-
-private:
-    std::vector<std::unique_ptr<CBCDLLObject>> m_extensions;
 };
 
 CBCDLLManager& GetBCDLLManager();

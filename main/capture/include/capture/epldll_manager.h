@@ -3,14 +3,11 @@
 // the patients database.
 #pragma once
 
-#include <memory>
-#include <vector>
-
+#include "capture/extension_list.h"
 #include "capture/import_extension_object.h"
 #include "capture_sdk/epldll.h"
 #include "platform/afx.h"
 
-class COSPImageList;
 class CWnd;
 struct _KRMPatientEntry;
 
@@ -32,29 +29,14 @@ private:
     EPLDLLImportProc m_import = nullptr;
 };
 
-class CEPLDLLManager {
+class CEPLDLLManager : public CExtensionList<CEPLDLLObject> {
 public:
-    CEPLDLLManager() = default;
-    virtual ~CEPLDLLManager();
-    CEPLDLLManager(const CEPLDLLManager&) = delete;
-    CEPLDLLManager& operator=(const CEPLDLLManager&) = delete;
-
     void LoadExtensions();
     void LoadExtensionsFrom(const char* folder);
-    void UnloadAll();
-    int GetCount() const { return static_cast<int>(m_extensions.size()); }
-    CEPLDLLObject* GetAt(int index) const { return m_extensions[static_cast<size_t>(index)].get(); }
-    // The selection dialog's icons: image 0 the program's plug-in picture,
-    // then one per plug-in in array order.
-    void BuildImageList(COSPImageList* list) const;
-    int GetPosition(const CEPLDLLObject* extension) const;
 
     // The import command; the number of patients stored. Every returned
     // entry is released.
     unsigned long ImportPatients(CWnd* parent = nullptr);
-
-private:
-    std::vector<std::unique_ptr<CEPLDLLObject>> m_extensions;
 };
 
 CEPLDLLManager& GetEPLDLLManager();

@@ -5,9 +5,6 @@
 // configuration name and the program folder. The kinds add their import.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "capture/extension_library.h"
 #include "platform/afx.h"
 
@@ -55,27 +52,6 @@ private:
     TextProc m_getDescription = nullptr;
     void (*m_displayOptions)() = nullptr;
 };
-
-// Appends one new, unloaded object for every "*.<extension>" file of the
-// folder that no object holds yet (paths compared without regard to case).
-template <class Object>
-void ScanExtensionFolder(const char* folder, const char* extension, std::vector<std::unique_ptr<Object>>& objects);
-
-// The files of the folder matching "*.<extension>", in the order found.
-CStringArray FindExtensionFiles(const char* folder, const char* extension);
-
-template <class Object>
-void ScanExtensionFolder(const char* folder, const char* extension, std::vector<std::unique_ptr<Object>>& objects)
-{
-    const CStringArray files = FindExtensionFiles(folder, extension);
-    for (INT_PTR i = 0; i < files.GetSize(); ++i) {
-        bool known = false;
-        for (const auto& object : objects)
-            known = known || object->GetPath().CompareNoCase(files[i]) == 0;
-        if (!known)
-            objects.push_back(std::make_unique<Object>(files[i]));
-    }
-}
 
 // Mount texts of the two kinds.
 inline constexpr ExtensionMountTexts kWKLDLLMountTexts{

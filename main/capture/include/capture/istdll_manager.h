@@ -3,17 +3,14 @@
 // transfer syntax the "Compress exported DICOM images" setting asks for.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "capture/extension_library.h"
+#include "capture/extension_list.h"
 #include "capture_sdk/istdll.h"
 #include "platform/afx.h"
 
 class CKoDicomImageWrapper;
 class CKoDicomImageWrapperList;
 class COCTRLPGraphicButtonListCtrl;
-class COSPImageList;
 
 namespace qm::capture {
 
@@ -62,30 +59,16 @@ private:
     ISTDLLProcessFilesProc m_processFiles = nullptr;
 };
 
-class CISTDLLManager {
+class CISTDLLManager : public CExtensionList<CISTDLLObject> {
 public:
-    CISTDLLManager() = default;
-    virtual ~CISTDLLManager();
-    CISTDLLManager(const CISTDLLManager&) = delete;
-    CISTDLLManager& operator=(const CISTDLLManager&) = delete;
-
     void LoadExtensions();
     void LoadExtensionsFrom(const char* folder);
-    void UnloadAll();
-    int GetCount() const { return static_cast<int>(m_extensions.size()); }
-    CISTDLLObject* GetAt(int index) const { return m_extensions[static_cast<size_t>(index)].get(); }
-    int GetPosition(const CISTDLLObject* extension) const;
-    // Image 0 the program's plug-in picture, image i + 1 plug-in i's icon.
-    void BuildImageList(COSPImageList* list) const;
     void SortByDescriptiveName();
     // Buttons 32900 + i, one per plug-in, sorted by name; the button's data
     // is the plug-in's position.
     void BuildMenu(COCTRLPGraphicButtonListCtrl& buttons, BOOL asSubList);
 
     static constexpr UINT kFirstButtonId = 32900;
-
-private:
-    std::vector<std::unique_ptr<CISTDLLObject>> m_extensions;
 };
 
 CISTDLLManager& GetISTDLLManager();

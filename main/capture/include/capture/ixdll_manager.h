@@ -3,9 +3,9 @@
 // plug-in that sees every window message first.
 #pragma once
 
-#include <memory>
 #include <vector>
 
+#include "capture/extension_list.h"
 #include "capture/ixdll_object.h"
 #include "capture/ixdll_on_off_list.h"
 #include "platform/afx.h"
@@ -20,10 +20,10 @@ namespace qm::capture {
 
 using IXDLLObjectList = std::vector<CIXDLLObject*>;
 
-class CIXDLLManager {
+class CIXDLLManager : public CExtensionList<CIXDLLObject> {
 public:
     CIXDLLManager();
-    virtual ~CIXDLLManager();
+    ~CIXDLLManager() override;
     CIXDLLManager(const CIXDLLManager&) = delete;
     CIXDLLManager& operator=(const CIXDLLManager&) = delete;
 
@@ -32,14 +32,12 @@ public:
 
     void LoadExtensions();
     void LoadExtensionsFrom(const char* folder);
+    // No plug-in sees the messages first any more.
     void UnloadAll();
 
-    int GetCount() const { return static_cast<int>(m_extensions.size()); }
-    CIXDLLObject* GetAt(int index) const { return m_extensions[static_cast<size_t>(index)].get(); }
     CIXDLLObject* FindByFileName(const char* name) const;
     int IndexOfFileName(const char* name) const;
     BOOL FindByGUID(const char* guid, CIXDLLObject*& found);
-    int GetPosition(const CIXDLLObject* extension) const;
     void GetExtensionsOfType(int type, IXDLLObjectList& out);
     void GetExtensionsForModality(const char* modality, IXDLLObjectList& out, BOOL skipSwitchedOff);
     void GetEmbeddedFileExtensionsForModality(const char* modality, IXDLLObjectList& out, BOOL skipSwitchedOff);
@@ -56,7 +54,6 @@ public:
     void OnLoadFailureReported(CIXDLLObject& extension);
 
 private:
-    std::vector<std::unique_ptr<CIXDLLObject>> m_extensions;
     CIXDLLObject* m_messageReceiver = nullptr;
     CIXDLLOnOffList m_onOffList;
 };

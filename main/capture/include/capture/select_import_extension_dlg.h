@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "capture/extension_list.h"
 #include "controls/button_with_help.h"
 #include "controls/color_static.h"
 #include "platform/ui/button.h"
@@ -77,5 +78,26 @@ public:
     static constexpr UINT IDD = 207;
     explicit CSelectEPLExtensionDlg(std::vector<CImportExtensionObject*> extensions, CWnd* parent = nullptr);
 };
+
+// The index of the plug-in to import from: the only one without asking,
+// else the one the operator picks in `Dialog` (one of the two above); -1
+// when none is held or the operator cancelled.
+template <class Dialog, class Object>
+int ChooseImportExtension(const CExtensionList<Object>& extensions, CWnd* parent)
+{
+    if (extensions.GetCount() == 0)
+        return -1;
+    int chosen = 0;
+    if (extensions.GetCount() > 1) {
+        std::vector<CImportExtensionObject*> list;
+        for (int i = 0; i < extensions.GetCount(); ++i)
+            list.push_back(extensions.GetAt(i));
+        Dialog dialog(list, parent);
+        if (dialog.DoModal() == IDCANCEL)
+            return -1;
+        chosen = dialog.m_selected;
+    }
+    return chosen >= 0 && chosen < extensions.GetCount() ? chosen : -1;
+}
 
 }  // namespace qm::capture

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "capture/import_extension_object.h"
 #include "capture/plugin_texts.h"
 #include "configuration/program_configuration.h"
 
@@ -60,19 +59,9 @@ CString CBCDLLObject::GetDescription()
     return Mount() && m_getDescription ? CallTextGetter(m_getDescription) : CString();
 }
 
-CBCDLLManager::~CBCDLLManager() { UnloadAll(); }
-
 void CBCDLLManager::LoadExtensions() { LoadExtensionsFrom(theConfiguration.GetBinFolder()); }
 
-void CBCDLLManager::LoadExtensionsFrom(const char* folder) { ScanExtensionFolder(folder, "BCDLL", m_extensions); }
-
-void CBCDLLManager::UnloadAll()
-{
-    while (!m_extensions.empty()) {
-        m_extensions.front()->Unload();
-        m_extensions.erase(m_extensions.begin());
-    }
-}
+void CBCDLLManager::LoadExtensionsFrom(const char* folder) { ScanFolder(folder, "BCDLL"); }
 
 CBCDLLObject* CBCDLLManager::FindScannerForData(const char* text)
 {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "capture/import_extension_icons.h"
 #include "capture/plugin_texts.h"
 #include "capture/select_import_extension_dlg.h"
 #include "configuration/program_configuration.h"
@@ -68,53 +67,16 @@ void ReleasePatientEntries(EPLDLLPatientEntry* first)
     }
 }
 
-CEPLDLLManager::~CEPLDLLManager() { UnloadAll(); }
-
 void CEPLDLLManager::LoadExtensions() { LoadExtensionsFrom(theConfiguration.GetBinFolder()); }
 
-void CEPLDLLManager::LoadExtensionsFrom(const char* folder) { ScanExtensionFolder(folder, "EPLDLL", m_extensions); }
-
-void CEPLDLLManager::UnloadAll()
-{
-    while (!m_extensions.empty()) {
-        m_extensions.front()->Unload();
-        m_extensions.erase(m_extensions.begin());
-    }
-}
-
-void CEPLDLLManager::BuildImageList(COSPImageList* list) const
-{
-    std::vector<CImportExtensionObject*> extensions;
-    for (int i = 0; i < GetCount(); ++i)
-        extensions.push_back(GetAt(i));
-    BuildImportExtensionImageList(list, extensions);
-}
-
-int CEPLDLLManager::GetPosition(const CEPLDLLObject* extension) const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetAt(i) == extension)
-            return i + 1;
-    return -1;
-}
+void CEPLDLLManager::LoadExtensionsFrom(const char* folder) { ScanFolder(folder, "EPLDLL"); }
 
 unsigned long CEPLDLLManager::ImportPatients(CWnd* parent)
 {
     CWaitCursor wait;
     LoadExtensions();
-    if (m_extensions.empty())
-        return 0;
-    int chosen = 0;
-    if (m_extensions.size() > 1) {
-        std::vector<CImportExtensionObject*> list;
-        for (const auto& extension : m_extensions)
-            list.push_back(extension.get());
-        CSelectEPLExtensionDlg dialog(list, parent);
-        if (dialog.DoModal() == IDCANCEL)
-            return 0;
-        chosen = dialog.m_selected;
-    }
-    if (chosen < 0 || chosen >= GetCount())
+    const int chosen = ChooseImportExtension<CSelectEPLExtensionDlg>(*this, parent);
+    if (chosen < 0)
         return 0;
     const EPLDLLImportResult result = GetAt(chosen)->ImportPatients();
     COCTRLPProcessingDisplay display(parent ? parent->GetSafeHwnd() : nullptr);

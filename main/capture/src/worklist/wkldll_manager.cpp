@@ -1,6 +1,5 @@
 #include "capture/wkldll_manager.h"
 
-#include "capture/import_extension_icons.h"
 #include "capture/select_import_extension_dlg.h"
 #include "capture/worklist_entry_dataset.h"
 #include "capture/worklist_import_list_dlg.h"
@@ -13,53 +12,16 @@
 
 namespace qm::capture {
 
-CWKLDLLManager::~CWKLDLLManager() { UnloadAll(); }
-
 void CWKLDLLManager::LoadExtensions() { LoadExtensionsFrom(theConfiguration.GetBinFolder()); }
 
-void CWKLDLLManager::LoadExtensionsFrom(const char* folder) { ScanExtensionFolder(folder, "WKLDLL", m_extensions); }
-
-void CWKLDLLManager::UnloadAll()
-{
-    while (!m_extensions.empty()) {
-        m_extensions.front()->Unload();
-        m_extensions.erase(m_extensions.begin());
-    }
-}
-
-void CWKLDLLManager::BuildImageList(COSPImageList* list) const
-{
-    std::vector<CImportExtensionObject*> extensions;
-    for (int i = 0; i < GetCount(); ++i)
-        extensions.push_back(GetAt(i));
-    BuildImportExtensionImageList(list, extensions);
-}
-
-int CWKLDLLManager::GetPosition(const CWKLDLLObject* extension) const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (GetAt(i) == extension)
-            return i + 1;
-    return -1;
-}
+void CWKLDLLManager::LoadExtensionsFrom(const char* folder) { ScanFolder(folder, "WKLDLL"); }
 
 unsigned long CWKLDLLManager::ImportWorklistEntries(CWnd* parent)
 {
     CWaitCursor wait;
     LoadExtensions();
-    if (m_extensions.empty())
-        return 0;
-    int chosen = 0;
-    if (m_extensions.size() > 1) {
-        std::vector<CImportExtensionObject*> list;
-        for (const auto& extension : m_extensions)
-            list.push_back(extension.get());
-        CSelectWKLExtensionDlg dialog(list, parent);
-        if (dialog.DoModal() == IDCANCEL)
-            return 0;
-        chosen = dialog.m_selected;
-    }
-    if (chosen < 0 || chosen >= GetCount())
+    const int chosen = ChooseImportExtension<CSelectWKLExtensionDlg>(*this, parent);
+    if (chosen < 0)
         return 0;
     const WKLDLLImportResult result = GetAt(chosen)->ImportWorklistEntries();
     if (result.count == 0) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "databases/database_file.h"
+#include "databases/store_queue_file.h"
 #include "databases/to_store_queue.h"
 
 #pragma pack(push, 1)
@@ -31,10 +31,8 @@ static_assert(offsetof(_KRMFailedStoreEntry, errorDetails) == 140);
 static_assert(offsetof(_KRMFailedStoreEntry, lastSubmitted) == 396);
 static_assert(sizeof(_KRMFailedStoreRecord) == 404);
 
-class CKRMDatabaseFailedStores : public CKRMDatabaseFile {
+class CKRMDatabaseFailedStores : public CKRMStoreQueueFile<_KRMFailedStoreEntry, _KRMFailedStoreRecord> {
 public:
-    static constexpr uint32_t kRecordSize = 400;
-    static constexpr uint32_t kPrefix = 4;
     static constexpr const char* kFileName = "KRMDatabaseFailedStores.KRMDB";
     static constexpr const char* kCsvFileName = "KRMFailedStoreDatabase.CSV";
 
@@ -54,13 +52,7 @@ public:
 
     static CString GetDatabasePath();
     BOOL Open();
-    BOOL OpenPath(const char* path);
 
-    BOOL GetNextRecord(LONG& cursor, _KRMFailedStoreRecord* record);
-    BOOL ReadRecord(LONG recordNumber, _KRMFailedStoreRecord* record);
-
-    LONG FindRecord(const char* uid, const char* serverNickname = nullptr, _KRMFailedStoreRecord* record = nullptr);
-    int FindRecordsOfImage(const char* uid, std::vector<LONG>& recordNumbers);
     BOOL HasImage(const char* uid);
 
     // Stamped with the current time.
@@ -68,23 +60,13 @@ public:
                     uint16_t attempts);
     BOOL AddRecord(const _KRMFailedStoreEntry* entry);
 
-    BOOL DeleteImage(const char* uid);
-    BOOL DeleteImageForServer(const char* uid, const char* serverNickname);
-    BOOL DeleteRecord(LONG recordNumber);
-
-    BOOL ExportCsv(const char* path);
-    BOOL ExportCsvToFolder(const char* folder);
+    BOOL ExportCsv(const char* path) override;
 
     static CString GetResultText(uint32_t resultCode, const _KRMFailedStoreEntry* entry);
     static CString GetRecordResultText(const _KRMFailedStoreEntry* entry);
     static CString GetEntryResultText(const _KRMFailedStoreRecord* record);
-
-protected:
-    BOOL IsRecordSound(const BYTE* storedRecord) const override;
-
-private:
-    BOOL DeleteMatching(const char* uid, const char* serverNickname);
 };
+static_assert(CKRMDatabaseFailedStores::kRecordSize == 400);
 
 // The program's one failed-store queue.
 extern CKRMDatabaseFailedStores theFailedStoresDatabase;

@@ -10,20 +10,11 @@
 #include <vector>
 
 #include "Ko/DicomDataset.h"
-#include "databases/database_file.h"
 #include "databases/image_entry.h"
+#include "databases/store_queue_file.h"
+#include "databases/to_store_entry.h"
 
 #pragma pack(push, 1)
-struct _KRMToStoreEntry {
-    uint32_t reserved1;  // written 0
-    uint16_t reserved2;  // written 0
-    uint16_t submissionAttempts;
-    char sopInstanceUid[64];
-    // The server definition's name; "No Applicable Server" when none took
-    // the image; empty for every forwarding server ("<All>").
-    char serverNickname[64];
-};
-
 struct _KRMToStoreRecord {
     int32_t recordNumber;
     _KRMToStoreEntry entry;
@@ -36,17 +27,11 @@ struct tagKRMToStoreRecordSnapshotEntry {
     _KRMImageRecord image;  // zero when produced; filled by the user
 };
 #pragma pack(pop)
-static_assert(sizeof(_KRMToStoreEntry) == 136);
-static_assert(offsetof(_KRMToStoreEntry, submissionAttempts) == 6);
-static_assert(offsetof(_KRMToStoreEntry, sopInstanceUid) == 8);
-static_assert(offsetof(_KRMToStoreEntry, serverNickname) == 72);
 static_assert(sizeof(_KRMToStoreRecord) == 140);
 static_assert(sizeof(tagKRMToStoreRecordSnapshotEntry) == 1 + 4 + 136 + 1032);
 
-class CKRMDatabaseToStore : public CKRMDatabaseFile {
+class CKRMDatabaseToStore : public CKRMStoreQueueFile<_KRMToStoreEntry, _KRMToStoreRecord> {
 public:
-    static constexpr uint32_t kRecordSize = 136;
-    static constexpr uint32_t kPrefix = 4;
     static constexpr const char* kFileName = "KRMDatabaseToStore.KRMDB";
     static constexpr const char* kCsvFileName = "KRMToStoreDatabase.CSV";
     static constexpr const char* kNoApplicableServer = "No Applicable Server";
@@ -57,15 +42,8 @@ public:
     // workstation of scheme 1, or this configuration name's own.
     static CString GetDatabasePath();
     BOOL Open();
-    BOOL OpenPath(const char* path);
 
-    BOOL GetNextRecord(LONG& cursor, _KRMToStoreRecord* record);
-    BOOL ReadRecord(LONG recordNumber, _KRMToStoreRecord* record);
     BOOL GetSnapshot(std::vector<tagKRMToStoreRecordSnapshotEntry>& snapshot);
-
-    // The first record of the UID (and the server, when one is given), or -1.
-    LONG FindRecord(const char* uid, const char* serverNickname = nullptr, _KRMToStoreRecord* record = nullptr);
-    int FindRecordsOfImage(const char* uid, std::vector<LONG>& recordNumbers);
     BOOL IsImageQueued(const char* uid);
 
     BOOL AddRecord(const _KRMToStoreEntry* entry);
@@ -74,19 +52,9 @@ public:
     BOOL QueueImageBySopUid(const char* uid, const char* serverNickname, const char* excludedNickname,
                             uint16_t attempts);
 
-    BOOL DeleteImage(const char* uid);
-    BOOL DeleteImageForServer(const char* uid, const char* serverNickname);
-    BOOL DeleteRecord(LONG recordNumber);
-
-    BOOL ExportCsv(const char* path);
-    BOOL ExportCsvToFolder(const char* folder);
-
-protected:
-    BOOL IsRecordSound(const BYTE* storedRecord) const override;
-
-private:
-    BOOL DeleteMatching(const char* uid, const char* serverNickname);
+    BOOL ExportCsv(const char* path) override;
 };
+static_assert(CKRMDatabaseToStore::kRecordSize == 136);
 
 // The program's one to-store queue.
 extern CKRMDatabaseToStore theToStoreDatabase;

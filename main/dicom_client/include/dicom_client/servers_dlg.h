@@ -6,43 +6,40 @@
 // list is clicked and at OK, which saves the configuration and the list.
 #pragma once
 
-#include "controls/dialog_base.h"
 #include "controls/owner_drawn_button.h"
-#include "platform/ui/button.h"
-#include "platform/ui/list_ctrl.h"
+#include "dicom_client/definition_list_dlg.h"
 #include "platform/ui/static_ctrl.h"
 
 class CKoDicomLogging;
 class CKoDicomServerEntry;
 
-class CServersDlg : public COCTRLPDialog {
+class CServersDlg : public CDefinitionListDlg {
 public:
     static constexpr UINT IDD = 1187;
-    static constexpr UINT IDC_LIST = 1049;
 
     explicit CServersDlg(CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
     void OnOK() override;
 
     void Refill();
-    void UpdateButtons();
-    void OnAdd();
-    void OnUpdate();
-    void OnDelete();
-    void OnVerify();
+    void OnAdd() override;
+    void OnUpdate() override;
+    void OnDelete() override;
+    void OnVerify() override;
     void OnAutoDiscover();
 
     // Passed on to the C-ECHO and to the definition dialog.
     CKoDicomLogging* m_log = nullptr;
     DWORD m_flags = 0;
 
-    CListCtrl m_list;
-    COCTRLPButton m_discover, m_add, m_update, m_delete, m_verify, m_ok;
+    COCTRLPButton m_discover;
 
 protected:
     void CreateControls() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL HasSelectedDefinition() const override { return Selected() != nullptr; }
+    // The check boxes as the operator left them.
+    void OnListClicked() override { TakeCheckBoxes(); }
 
 private:
     // The selected row's definition, or null.

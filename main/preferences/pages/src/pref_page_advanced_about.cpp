@@ -1,5 +1,6 @@
 #include "preferences/pages/pref_page_advanced_about.h"
 
+#include "controls/dialog_units.h"
 #include "utility/string_functions_build.h"
 #include "utility/translator.h"
 #include "utility/version_info.h"
@@ -14,11 +15,7 @@ CPrefPageAdvanced_About::~CPrefPageAdvanced_About() = default;
 
 void CPrefPageAdvanced_About::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 356);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     // As wide as the other pages, so that the list needs no sideways scrolling.

@@ -2,6 +2,7 @@
 
 #include "configuration/default_records.h"
 #include "configuration/program_configuration.h"
+#include "controls/dialog_units.h"
 #include "controls/scrollable_options_list.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -21,11 +22,7 @@ CPrefPageAdvanced_DefaultConfigs::~CPrefPageAdvanced_DefaultConfigs() = default;
 
 void CPrefPageAdvanced_DefaultConfigs::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 68);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_setAsDefault.Create("Set This Configuration As Default", WS_CHILD | WS_VISIBLE | WS_TABSTOP,

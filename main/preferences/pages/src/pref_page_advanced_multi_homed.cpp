@@ -2,6 +2,7 @@
 
 #include "configuration/primary_network_address.h"
 #include "configuration/program_configuration.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "utility/network_adapters.h"
 #include "utility/translator.h"
@@ -16,11 +17,7 @@ CPrefPageAdvanced_MultiHomed::~CPrefPageAdvanced_MultiHomed() = default;
 
 void CPrefPageAdvanced_MultiHomed::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 72);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_addressLabel.Create("IP Address:", WS_CHILD | WS_VISIBLE, units(7, 6, 60, 10), this, IDC_ADDRESS_LABEL);

@@ -1,5 +1,6 @@
 #include "preferences/pages/pref_page_advanced_operations.h"
 
+#include "controls/dialog_units.h"
 #include "shell/shortcut_setup.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -17,11 +18,7 @@ CPrefPageAdvanced_Operations::~CPrefPageAdvanced_Operations() = default;
 
 void CPrefPageAdvanced_Operations::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 36);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_createShortcuts.Create("Create Local Shortcuts", WS_CHILD | WS_VISIBLE | WS_TABSTOP, units(7, 4, 200, 28), this,

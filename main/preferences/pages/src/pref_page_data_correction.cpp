@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "databases/permissions.h"
 #include "import_export_interface/edit_image_information.h"
 #include "import_export/image_data_correction_dlg.h"
@@ -20,11 +21,9 @@ CPrefPageDataCorrection::~CPrefPageDataCorrection() = default;
 
 void CPrefPageDataCorrection::CreateControls()
 {
-    CRect size(0, 0, 330, 52);
-    MapDialogRect(size);
+    const CRect size = qm::controls::DialogUnits(*this, 0, 0, 330, 52);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
-    CRect button(7, 4, 187, 46);
-    MapDialogRect(button);
+    const CRect button = qm::controls::DialogUnits(*this, 7, 4, 180, 42);
     m_correctData.Create("Correct Data", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, button, this,
                          IDC_CORRECT_DATA);
 }

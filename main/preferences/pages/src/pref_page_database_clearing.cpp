@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_database_clearing.h"
+#include "controls/dialog_units.h"
 #include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
@@ -73,11 +74,7 @@ CPrefPageDatabase_DatabaseClearing::~CPrefPageDatabase_DatabaseClearing() = defa
 
 void CPrefPageDatabase_DatabaseClearing::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 112);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kList = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;

@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "databases/sql_interface.h"
 #include "platform/ui/control_styles.h"
 #include "utility/translator.h"
@@ -30,11 +31,7 @@ CPrefPageDatabaseEngine::~CPrefPageDatabaseEngine() = default;
 
 void CPrefPageDatabaseEngine::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 24);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_label.Create("What database engine should be used?", WS_CHILD | WS_VISIBLE, units(7, 4, 150, 14), this,

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_database_engine_orvane.h"
+#include "controls/dialog_units.h"
 #include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
@@ -99,11 +100,7 @@ CPrefPageDatabaseEngine_Orvane::~CPrefPageDatabaseEngine_Orvane() = default;
 
 void CPrefPageDatabaseEngine_Orvane::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 300);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kStatic = WS_CHILD | WS_VISIBLE;

@@ -1,6 +1,7 @@
 #include "preferences/pages/pref_page_database_engine_sql.h"
 
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "databases/image_database.h"
 #include "databases/sql_interface.h"
 #include "platform/ui/cursor.h"
@@ -26,11 +27,7 @@ CPrefPageDatabaseEngine_SQL::~CPrefPageDatabaseEngine_SQL() = default;
 
 void CPrefPageDatabaseEngine_SQL::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 80);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_status.Create("", WS_CHILD | WS_VISIBLE, units(7, 4, 316, 30), this, IDC_STATUS);

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_database_fallbin.h"
+#include "controls/dialog_units.h"
 #include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
@@ -31,11 +32,7 @@ CPrefPageDatabase_Fallbin::~CPrefPageDatabase_Fallbin() = default;
 
 void CPrefPageDatabase_Fallbin::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 52);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;

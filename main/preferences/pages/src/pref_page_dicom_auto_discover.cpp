@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -21,11 +22,7 @@ CPrefPageDICOM_AutoDiscover::~CPrefPageDICOM_AutoDiscover() = default;
 
 void CPrefPageDICOM_AutoDiscover::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 40);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_enable.Create("Enable auto-discover for KRM Data Servers when performing actions*",

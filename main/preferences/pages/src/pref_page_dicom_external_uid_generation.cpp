@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_dicom_external_uid_generation.h"
+#include "controls/dialog_units.h"
 #include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
@@ -28,11 +29,7 @@ CPrefPageDICOM_ExternalUIDGeneration::~CPrefPageDICOM_ExternalUIDGeneration() = 
 
 void CPrefPageDICOM_ExternalUIDGeneration::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 60);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kEdit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;

@@ -1,5 +1,6 @@
 #include "preferences/pages/pref_page_dicom_operations.h"
 
+#include "controls/dialog_units.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/servers_dlg.h"
@@ -33,11 +34,7 @@ CPrefPageDICOM_Operations::~CPrefPageDICOM_Operations() = default;
 
 void CPrefPageDICOM_Operations::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 40);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_servers.Create("Configure DICOM Servers", WS_CHILD | WS_VISIBLE | WS_TABSTOP, units(7, 4, 155, 32), this,

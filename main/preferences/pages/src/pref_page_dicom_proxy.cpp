@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_dicom_proxy.h"
+#include "controls/dialog_units.h"
 #include "preferences/pages/trimmed_text.h"
 
 #include <algorithm>
@@ -36,11 +37,7 @@ CPrefPageDICOM_Proxy::~CPrefPageDICOM_Proxy() = default;
 
 void CPrefPageDICOM_Proxy::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 180);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;

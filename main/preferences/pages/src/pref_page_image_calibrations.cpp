@@ -1,5 +1,6 @@
 #include "preferences/pages/pref_page_image_calibrations.h"
 
+#include "controls/dialog_units.h"
 #include "databases/calibration_factors_dlg.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -18,11 +19,9 @@ CPrefPageImageCalibrations::~CPrefPageImageCalibrations() = default;
 
 void CPrefPageImageCalibrations::CreateControls()
 {
-    CRect size(0, 0, 330, 36);
-    MapDialogRect(size);
+    const CRect size = qm::controls::DialogUnits(*this, 0, 0, 330, 36);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
-    CRect button(7, 4, 207, 32);
-    MapDialogRect(button);
+    const CRect button = qm::controls::DialogUnits(*this, 7, 4, 200, 28);
     m_manage.Create("Manage Calibrations", WS_CHILD | WS_VISIBLE | WS_TABSTOP, button, this, IDC_MANAGE);
 }
 

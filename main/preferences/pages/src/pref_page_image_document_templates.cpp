@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_image_document_templates.h"
+#include "controls/dialog_units.h"
 #include "preferences/pages/trimmed_text.h"
 
 #include <unistd.h>
@@ -33,11 +34,7 @@ CPrefPageImageDocumentTemplates::~CPrefPageImageDocumentTemplates() = default;
 
 void CPrefPageImageDocumentTemplates::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 196);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kText = WS_CHILD | WS_VISIBLE;

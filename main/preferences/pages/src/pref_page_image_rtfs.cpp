@@ -5,6 +5,7 @@
 #include "capture/iadll_rules_dlg.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "utility/last_error.h"
 #include "utility_ui/message_box.h"
@@ -29,11 +30,7 @@ CPrefPageImageRTFs::~CPrefPageImageRTFs() = default;
 
 void CPrefPageImageRTFs::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 128);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;

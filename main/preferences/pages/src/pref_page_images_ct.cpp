@@ -4,6 +4,7 @@
 #include "capture/select_ixdll_dlg.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "preferences/pages/pref_page_images_other_apps.h"
 #include "shell/select_app_to_launch_dlg.h"
@@ -29,11 +30,7 @@ CPrefPageImagesCT::~CPrefPageImagesCT() = default;
 
 void CPrefPageImagesCT::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 132);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kText = WS_CHILD | WS_VISIBLE;

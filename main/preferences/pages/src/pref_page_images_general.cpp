@@ -4,6 +4,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -62,11 +63,7 @@ CPrefPageImagesGeneral::~CPrefPageImagesGeneral() = default;
 
 void CPrefPageImagesGeneral::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 360);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kList = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;

@@ -1,6 +1,7 @@
 #include "preferences/pages/pref_page_images_other_apps.h"
 
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/common_control_messages.h"
 #include "platform/ui/control_styles.h"
 #include "shell/other_app_definition_dlg.h"
@@ -26,11 +27,7 @@ CPrefPageImagesOtherApps::~CPrefPageImagesOtherApps() = default;
 
 void CPrefPageImagesOtherApps::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 130);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     // The list across the page 2 pixels from its sides and top; "Add" at the

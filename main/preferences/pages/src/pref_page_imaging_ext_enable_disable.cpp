@@ -7,6 +7,7 @@
 #include "configuration/default_records.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -29,11 +30,7 @@ CPrefPageImagingExt_EnableDisable::~CPrefPageImagingExt_EnableDisable() = defaul
 
 void CPrefPageImagingExt_EnableDisable::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 150);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;

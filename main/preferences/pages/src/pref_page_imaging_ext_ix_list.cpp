@@ -6,6 +6,7 @@
 #include "capture/ixdll_manager.h"
 #include "capture/ixdll_object.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "utility/translator.h"
 #include "utility/version_info.h"
 #include "utility_ui/window_translation.h"
@@ -27,11 +28,7 @@ CPrefPageImagingExt_IXList::~CPrefPageImagingExt_IXList() = default;
 
 void CPrefPageImagingExt_IXList::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 124);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_note.Create("To access the options for a particular imaging extension, double-click or double-tap on the "

@@ -3,6 +3,7 @@
 #include "configuration/dicom_server_list.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "dicom_client/print_server_list.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/servers_dlg.h"
@@ -52,11 +53,7 @@ CPrefPageImgForwarding::~CPrefPageImgForwarding() = default;
 
 void CPrefPageImgForwarding::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 262);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;

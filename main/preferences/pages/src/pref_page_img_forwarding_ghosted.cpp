@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "preferences/pages/pref_page_img_forwarding.h"
 #include "utility/translator.h"
@@ -16,13 +17,11 @@ CPrefPageImgForwarding_Ghosted::~CPrefPageImgForwarding_Ghosted() = default;
 
 void CPrefPageImgForwarding_Ghosted::CreateControls()
 {
-    CRect size(0, 0, 330, 34);
-    MapDialogRect(size);
+    const CRect size = qm::controls::DialogUnits(*this, 0, 0, 330, 34);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-    CRect ghosted(7, 4, 323, 16), retaken(7, 18, 323, 30);
-    MapDialogRect(ghosted);
-    MapDialogRect(retaken);
+    const CRect ghosted = qm::controls::DialogUnits(*this, 7, 4, 316, 12);
+    const CRect retaken = qm::controls::DialogUnits(*this, 7, 18, 316, 12);
     m_preventGhosted.Create("When forwarding images, prevent Ghosted images from being forwarded*", kCheckBox, ghosted,
                             this, IDC_PREVENT_GHOSTED);
     m_preventRetaken.Create("When forwarding images, prevent Retaken images from being forwarded*", kCheckBox, retaken,

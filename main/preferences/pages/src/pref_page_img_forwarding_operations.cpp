@@ -1,6 +1,7 @@
 #include "preferences/pages/pref_page_img_forwarding_operations.h"
 
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "controls/on_the_fly_dialog.h"
 #include "databases/failed_store_queue.h"
 #include "databases/to_store_queue.h"
@@ -86,11 +87,7 @@ CPrefPageImgForwarding_Operations::~CPrefPageImgForwarding_Operations() = defaul
 
 void CPrefPageImgForwarding_Operations::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 112);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;

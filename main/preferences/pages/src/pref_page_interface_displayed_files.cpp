@@ -5,6 +5,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "preferences/checked_rows.h"
 #include "platform/ui/control_styles.h"
 #include "utility_ui/list_control.h"
@@ -49,11 +50,7 @@ CPrefPageInterface_DisplayedFiles::~CPrefPageInterface_DisplayedFiles() = defaul
 
 void CPrefPageInterface_DisplayedFiles::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 150);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL;

@@ -1,4 +1,5 @@
 #include "preferences/pages/pref_page_interface_html_start_screen.h"
+#include "controls/dialog_units.h"
 #include "preferences/pages/trimmed_text.h"
 
 #include "configuration/program_configuration.h"
@@ -26,11 +27,7 @@ CPrefPageInterface_HTMLStartScreen::~CPrefPageInterface_HTMLStartScreen() = defa
 
 void CPrefPageInterface_HTMLStartScreen::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 40);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_show.Create("Display the startup message dialog*", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,

@@ -5,6 +5,7 @@
 #include "capture/ixdll_object.h"
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "preferences/checked_rows.h"
 #include "utility_ui/list_control.h"
 #include "utility/string_array.h"
@@ -42,11 +43,7 @@ CPrefPageInterface_ModalityProgressionDropList::~CPrefPageInterface_ModalityProg
 
 void CPrefPageInterface_ModalityProgressionDropList::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 126);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL;

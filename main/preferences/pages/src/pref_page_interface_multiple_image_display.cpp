@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -22,11 +23,7 @@ CPrefPageInterface_MultipleImageDisplay::~CPrefPageInterface_MultipleImageDispla
 
 void CPrefPageInterface_MultipleImageDisplay::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 58);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     const DWORD label = WS_CHILD | WS_VISIBLE;

@@ -2,6 +2,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "preferences/browse_row_layout.h"
 #include "preferences/pages/pref_page_database_engine.h"
@@ -40,11 +41,7 @@ CPrefPageMultipleDatabase_EasyCreation::~CPrefPageMultipleDatabase_EasyCreation(
 
 void CPrefPageMultipleDatabase_EasyCreation::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 68);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_enable.Create("Enable easy database naming and creation*", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX,

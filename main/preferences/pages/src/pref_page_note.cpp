@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/dialog_units.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
 
@@ -34,9 +35,7 @@ constexpr int kNarrowestWidth = 300;
 
 CRect CPrefPageNote::Units(int left, int top, int width, int height)
 {
-    CRect rect(left, top, left + width, top + height);
-    MapDialogRect(rect);
-    return rect;
+    return qm::controls::DialogUnits(*this, left, top, width, height);
 }
 
 void CPrefPageNote::CreateControls()

@@ -1,6 +1,7 @@
 #include "preferences/pages/pref_page_password_policies.h"
 
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "databases/users.h"
 #include "platform/ui/control_styles.h"
 #include "utility/last_error.h"
@@ -43,11 +44,7 @@ CPrefPagePasswordPolicies::~CPrefPagePasswordPolicies() = default;
 
 void CPrefPagePasswordPolicies::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 178);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     constexpr DWORD kCheckBox = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;

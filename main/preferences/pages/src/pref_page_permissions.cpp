@@ -5,6 +5,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "controls/on_the_fly_dialog.h"
 #include "databases/group_permissions_dlg.h"
 #include "databases/permissions.h"
@@ -199,11 +200,7 @@ COCTRLPCheckBox* CPrefPagePermissions::Box(UINT id)
 
 void CPrefPagePermissions::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 512);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     for (const SettingBox& setting : kSettingBoxes) {

@@ -4,6 +4,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
 
@@ -32,11 +33,7 @@ CPrefPagePrintEx::~CPrefPagePrintEx() = default;
 
 void CPrefPagePrintEx::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 76);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     m_sizeLabel.Create("Image Print Size:", WS_CHILD | WS_VISIBLE, units(7, 6, 150, 10), this, IDC_SIZE_LABEL);

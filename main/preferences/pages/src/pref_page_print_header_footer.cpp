@@ -4,6 +4,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/font_dialog.h"
 #include "utility_ui/font_sizes.h"
 #include "utility/translator.h"
@@ -83,11 +84,7 @@ CPrefPagePrint_HeaderFooter::~CPrefPagePrint_HeaderFooter() = default;
 
 void CPrefPagePrint_HeaderFooter::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 4 + kGroupCount * kGroupStep + 20);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     for (int group = 0; group < kGroupCount; ++group)

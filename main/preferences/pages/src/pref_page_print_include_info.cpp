@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "controls/dialog_units.h"
 #include "utility_ui/list_control.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
@@ -55,11 +56,9 @@ CPrefPagePrint_IncludeInfo::~CPrefPagePrint_IncludeInfo() = default;
 
 void CPrefPagePrint_IncludeInfo::CreateControls()
 {
-    CRect size(0, 0, 330, 150);
-    MapDialogRect(size);
+    const CRect size = qm::controls::DialogUnits(*this, 0, 0, 330, 150);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
-    CRect list(7, 4, 323, 146);
-    MapDialogRect(list);
+    const CRect list = qm::controls::DialogUnits(*this, 7, 4, 316, 142);
     m_fields.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER,
                     list, this, IDC_FIELDS);
 }

@@ -5,6 +5,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "utility/translator.h"
 #include "utility_ui/window_translation.h"
 
@@ -56,11 +57,7 @@ CPrefPagePrint_Indents::~CPrefPagePrint_Indents() = default;
 
 void CPrefPagePrint_Indents::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 58);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "configuration/program_configuration.h"
+#include "controls/dialog_units.h"
 #include "databases/permissions.h"
 #include "databases/user_record.h"
 #include "databases/users.h"
@@ -59,11 +60,9 @@ CPrefPageRequiresPermissions::~CPrefPageRequiresPermissions() = default;
 
 void CPrefPageRequiresPermissions::CreateControls()
 {
-    CRect size(0, 0, 330, 150);
-    MapDialogRect(size);
+    const CRect size = qm::controls::DialogUnits(*this, 0, 0, 330, 150);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
-    CRect list(7, 4, 323, 146);
-    MapDialogRect(list);
+    const CRect list = qm::controls::DialogUnits(*this, 7, 4, 316, 142);
     m_options.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, list, this,
                      IDC_OPTIONS);
 }

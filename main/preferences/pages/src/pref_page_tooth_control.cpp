@@ -2,6 +2,7 @@
 
 #include "configuration/teeth_selection_settings.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "platform/ui/control_styles.h"
 #include "preferences/pages/pref_page_interface_anatomy_and_discipline.h"
 #include "utility/translator.h"
@@ -48,11 +49,7 @@ CPrefPage_ToothControl::~CPrefPage_ToothControl() = default;
 
 void CPrefPage_ToothControl::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 80);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY;

@@ -6,6 +6,7 @@
 
 #include "configuration/program_configuration.h"
 #include "controls/dialog_styling.h"
+#include "controls/dialog_units.h"
 #include "preferences/checked_rows.h"
 #include "utility_ui/list_control.h"
 #include "utility/translator.h"
@@ -36,11 +37,7 @@ CPrefPageWorklist::~CPrefPageWorklist() = default;
 
 void CPrefPageWorklist::CreateControls()
 {
-    auto units = [this](int left, int top, int width, int height) {
-        CRect rect(left, top, left + width, top + height);
-        MapDialogRect(rect);
-        return rect;
-    };
+    const qm::controls::CDialogUnits units(*this);
     const CRect size = units(0, 0, 330, 176);
     SetWindowPos(nullptr, 0, 0, size.Width(), size.Height(), SWP_NOMOVE | SWP_NOZORDER);
     const DWORD list = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL;

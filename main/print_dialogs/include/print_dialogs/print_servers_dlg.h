@@ -7,41 +7,34 @@
 #pragma once
 
 #include "controls/color_static.h"
-#include "controls/dialog_base.h"
-#include "controls/owner_drawn_button.h"
-#include "platform/ui/list_ctrl.h"
+#include "dicom_client/definition_list_dlg.h"
 
 class CKoDicomLogging;
 class CKoDicomPrintServerEntry;
 
-class CPrintServersDlg : public COCTRLPDialog {
+class CPrintServersDlg : public CDefinitionListDlg {
 public:
     static constexpr UINT IDD = 13056;
-    static constexpr UINT IDC_LIST = 1049;
 
     explicit CPrintServersDlg(CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
 
     void FillList();
-    void UpdateButtons();
-    void OnAdd();
-    void OnUpdate();
-    void OnDelete();
-    void OnVerify();
+    void OnAdd() override;
+    void OnUpdate() override;
+    void OnDelete() override;
+    void OnVerify() override;
 
     // The cells of a definition's row, in column order.
     static CStringArray* RowTexts(const CKoDicomPrintServerEntry& printer, CStringArray* cells);
 
     // The verification's log, set by the opener and not owned.
     CKoDicomLogging* m_log = nullptr;
-    COCTRLPButton m_verify, m_update, m_delete, m_add, m_ok;
     COCTRLPColorStatic m_label, m_title;
-    CListCtrl m_list;
 
 protected:
     void CreateControls() override;
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    BOOL HasSelectedDefinition() const override { return SelectedRowData() >= 0; }
 
 private:
     // The selected row's definition and its index, or null.
