@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <regex>
 
@@ -281,6 +282,57 @@ TEST_F(QueryPageTest, LocalAndServerAnswersMergeAndTheSeriesQueryRunsOnceOnADoub
     DoubleClickRow(merged);
     EXPECT_EQ(Children(merged).size(), 1u);
     EXPECT_EQ(Text(Page().GetViewCaption()), "View Study");
+}
+
+// The server's image-level answers become the series' rows as they come;
+// the rows, their cells and the fitted columns are those of the whole list.
+TEST_F(QueryPageTest, ADoubleClickOnASeriesShowsEachImageTheServerHoldsWithItsCells)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddArchive();
+    QueryLastName("LEE");
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    Page().GetResults().Expand(patient, FALSE);
+    SettleQuery();
+    HTREEITEM study = StudyRow(patient, kLeeStudy);
+    ASSERT_NE(study, nullptr);
+    ClickRow(study);
+    DoubleClickRow(study);
+    const std::vector<HTREEITEM> series = Children(study);
+    ASSERT_EQ(series.size(), 2u);
+    for (HTREEITEM row : series) {
+        const std::string seriesUid = Text(Page().GetResults().GetItemText(row, 5));
+        std::set<std::string> expected;
+        for (const fs::path& file : s_files->leeStudy) {
+            Ko::Dicom::Dataset dataset{Ko::Path(file.c_str())};
+            if (Text(GetDicomString(dataset, 0x0020000E)) == seriesUid)
+                expected.insert(Text(GetDicomString(dataset, 0x00080018)));
+        }
+        ASSERT_EQ(expected.size(), 2u) << seriesUid;
+        ClickRow(row);
+        DoubleClickRow(row);
+        std::set<std::string> shown;
+        for (HTREEITEM image : Children(row)) {
+            shown.insert(Text(Page().GetResults().GetItemText(image, 5)));
+            EXPECT_EQ(Text(Page().GetResults().GetItemText(image, 1)), "ORIGINAL; PRIMARY");
+            EXPECT_FALSE(Text(Page().GetResults().GetItemText(image, 0)).empty());
+        }
+        EXPECT_EQ(shown, expected) << seriesUid;
+        // The columns were fitted to the texts on expanding: the SOP
+        // Instance UID column is as wide as its widest text.
+        COCTRLPTreeCtrl& body = Page().GetResults().GetBodyTree();
+        COCTRLPTreeItem* header = body.Find(Page().GetResults().GetCellItem(row));
+        ASSERT_NE(header, nullptr);
+        COCTRLPTreeSubItem* column = header->FindCell(5);
+        ASSERT_NE(column, nullptr);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* previous = dc.SelectObject(body.GetTreeFont());
+        for (HTREEITEM image : Children(row))
+            EXPECT_GE(column->width, dc.GetTextExtent(Page().GetResults().GetItemText(image, 5)).cx + 12);
+        dc.SelectObject(previous);
+    }
 }
 
 TEST_F(QueryPageTest, TheRecordLimitMarkerIsReportedAndGivesNoRow)
