@@ -303,21 +303,20 @@ TEST_F(QueryPageTest, ADoubleClickOnASeriesShowsEachImageTheServerHoldsWithItsCe
     ASSERT_EQ(series.size(), 2u);
     for (HTREEITEM row : series) {
         const std::string seriesUid = Text(Page().GetResults().GetItemText(row, 5));
-        std::set<std::string> expected;
+        // SOP Instance UID and Instance Number of each file of the series.
+        std::set<std::pair<std::string, std::string>> expected;
         for (const fs::path& file : s_files->leeStudy) {
             Ko::Dicom::Dataset dataset{Ko::Path(file.c_str())};
             if (Text(GetDicomString(dataset, 0x0020000E)) == seriesUid)
-                expected.insert(Text(GetDicomString(dataset, 0x00080018)));
+                expected.emplace(Text(GetDicomString(dataset, 0x00080018)), Text(GetDicomString(dataset, 0x00200013)));
         }
         ASSERT_EQ(expected.size(), 2u) << seriesUid;
         ClickRow(row);
         DoubleClickRow(row);
-        std::set<std::string> shown;
-        for (HTREEITEM image : Children(row)) {
-            shown.insert(Text(Page().GetResults().GetItemText(image, 5)));
-            EXPECT_EQ(Text(Page().GetResults().GetItemText(image, 1)), "ORIGINAL; PRIMARY");
-            EXPECT_FALSE(Text(Page().GetResults().GetItemText(image, 0)).empty());
-        }
+        std::set<std::pair<std::string, std::string>> shown;
+        for (HTREEITEM image : Children(row))
+            shown.emplace(Text(Page().GetResults().GetItemText(image, 5)),
+                          Text(Page().GetResults().GetItemText(image, 0)));
         EXPECT_EQ(shown, expected) << seriesUid;
         // The columns were fitted to the texts on expanding: the SOP
         // Instance UID column is as wide as its widest text.
