@@ -317,6 +317,7 @@ TEST_F(QueryPageTest, ADoubleClickOnASeriesShowsEachImageTheServerHoldsWithItsCe
         for (HTREEITEM image : Children(row))
             shown.emplace(Text(Page().GetResults().GetItemText(image, 5)),
                           Text(Page().GetResults().GetItemText(image, 0)));
+        EXPECT_EQ(Children(row).size(), expected.size()) << seriesUid;
         EXPECT_EQ(shown, expected) << seriesUid;
         // The columns were fitted to the texts on expanding: the SOP
         // Instance UID column is as wide as its widest text.
