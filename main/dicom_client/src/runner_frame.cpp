@@ -35,12 +35,29 @@ void Collection::Write(const Ko::Dicom::Dataset& dataset)
         writer->Write(dataset.Get());
 }
 
-namespace {
+HRESULT ArrivingMatches::Write(Ko::Dicom::IDataset* dataset)
+{
+    if (!dataset)
+        return Ko_SetError(E_INVALIDARG, nullptr);
+    Ko::Dicom::Dataset match{Ko::Handle<Ko::Dicom::IDataset>(dataset)};
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_arrived.push_back(std::move(match));
+    return S_OK;
+}
+
+void ArrivingMatches::Take(std::vector<Ko::Dicom::Dataset>& results)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    results.insert(results.end(), std::make_move_iterator(m_arrived.begin()), std::make_move_iterator(m_arrived.end()));
+    m_arrived.clear();
+}
 
 bool RunsInWindow(HWND owner, DWORD flags)
 {
     return qm::platform::ui::IsUiThread() && (owner || (flags & (kRunWithOwnerWindow | kAutoCloseWindow)));
 }
+
+namespace {
 
 Ko::Error RunInWindow(Services::IService* service, Ko::Dicom::IAssociation* association, HWND owner, DWORD flags)
 {
@@ -68,15 +85,30 @@ Ko::Error RunService(Services::IService* service, Ko::Dicom::IAssociation* assoc
                                       : RunServiceJob(service, association);
 }
 
+Ko::Error RunService(Services::IService* service, Ko::Dicom::IAssociation* association, HWND owner, DWORD flags,
+                     const std::function<void()>& whileWaiting)
+{
+    return RunsInWindow(owner, flags) ? RunInWindow(service, association, owner, flags)
+                                      : RunServiceJob(service, association, whileWaiting);
+}
+
 int CollectServiceResults(Collection& output, std::vector<Ko::Dicom::Dataset>& results,
                           const CKoDicomServerEntry* server, DWORD flags)
 {
-    for (Ko::Dicom::Dataset next = output.Next(); !!next; next = output.Next()) {
-        if ((flags & kTagResultsWithServerName) && server)
-            SetDicomString(next, kServerNameTag, server->m_name, TRUE);
+    const size_t first = results.size();
+    for (Ko::Dicom::Dataset next = output.Next(); !!next; next = output.Next())
         results.push_back(next);
-    }
+    TagServiceResults(results, first, server, flags);
     return static_cast<int>(results.size());
+}
+
+void TagServiceResults(std::vector<Ko::Dicom::Dataset>& results, size_t first, const CKoDicomServerEntry* server,
+                       DWORD flags)
+{
+    if (!(flags & kTagResultsWithServerName) || !server)
+        return;
+    for (size_t i = first; i < results.size(); ++i)
+        SetDicomString(results[i], kServerNameTag, server->m_name, TRUE);
 }
 
 void Logf(CKoDicomLogging* log, const char* format, const CString& value)

@@ -1,6 +1,7 @@
 #include "dicom_client/service_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -95,6 +96,12 @@ void ApplyServiceTimeLimits(Ko::Dicom::IAssociation* association, bool interacti
 
 Ko::Error RunServiceJob(Ko::Dicom::Services::IService* service, Ko::Dicom::IAssociation* association)
 {
+    return RunServiceJob(service, association, std::function<void()>());
+}
+
+Ko::Error RunServiceJob(Ko::Dicom::Services::IService* service, Ko::Dicom::IAssociation* association,
+                        const std::function<void()>& whileWaiting)
+{
     if (!service) {
         Ko::Error error(nullptr);
         Ko_SetError(E_POINTER, error.ReleaseAndGetAddressOf());
@@ -116,7 +123,18 @@ Ko::Error RunServiceJob(Ko::Dicom::Services::IService* service, Ko::Dicom::IAsso
     }
     {
         std::unique_lock<std::mutex> guard(run.lock);
-        run.ended.wait(guard, [&] { return run.done; });
+        if (!whileWaiting) {
+            run.ended.wait(guard, [&] { return run.done; });
+        } else {
+            // Short enough that a query's matches are taken in while the
+            // server is still looking for the next ones.
+            constexpr auto kSlice = std::chrono::milliseconds(5);
+            while (!run.ended.wait_for(guard, kSlice, [&] { return run.done; })) {
+                guard.unlock();
+                whileWaiting();
+                guard.lock();
+            }
+        }
     }
     {
         std::lock_guard<std::mutex> guard(runsLock);

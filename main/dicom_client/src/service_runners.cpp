@@ -116,7 +116,8 @@ Ko::Net::Endpoint MoveListenerEndpoint(const CKoDicomServerEntry& server)
 }
 
 int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, const Dataset& request,
-            std::vector<Dataset>* results, CKoDicomLogging* log, HWND owner, DWORD flags, Dataset* printReply = nullptr)
+            std::vector<Dataset>* results, CKoDicomLogging* log, HWND owner, DWORD flags, Dataset* printReply = nullptr,
+            const ServiceResultsArrived* arrived = nullptr)
 {
     Collection output;
     if (!server)
@@ -186,6 +187,11 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
             events->Advise(finalStatus.Get());
     }
     Collection input;
+    // A window-less query with a caller that takes its matches as they come
+    // has them written where the waiting thread can take them in.
+    Ko::Handle<Services::IDataWriter> arriving;
+    if (!!service && arrived && *arrived && results && body == Body::Find && !RunsInWindow(owner, flags))
+        arriving = ArrivingMatches::Create();
     if (!!service) {
         if (body != Body::Echo) {
             Dataset sent = request;
@@ -207,16 +213,31 @@ int RunBody(Body body, const CKoDicomServerEntry* server, const char* modelUid, 
             input.Write(sent);
             service->SetReader(input.reader.Get());
         }
-        service->SetWriter(output.writer.Get());
+        service->SetWriter(!!arriving ? arriving.Get() : output.writer.Get());
     }
-    const Ko::Error jobError = RunService(service.Get(), association.Get(), owner, flags);
+    const size_t earlier = results ? results->size() : 0;
+    const auto takeArrived = [&] {
+        const size_t first = results->size();
+        static_cast<ArrivingMatches*>(arriving.Get())->Take(*results);
+        if (results->size() == first)
+            return;
+        TagServiceResults(*results, first, server, flags);
+        (*arrived)(*results, first);
+    };
+    const Ko::Error jobError =
+        !!arriving ? RunService(service.Get(), association.Get(), owner, flags, takeArrived)
+                   : RunService(service.Get(), association.Get(), owner, flags);
     Dataset reply(nullptr);
     std::vector<Dataset> collected;
-    const size_t earlier = results ? results->size() : 0;
-    if (body == Body::Echo || body == Body::Print)
+    if (body == Body::Echo || body == Body::Print) {
         reply = output.Next();
-    else if (results)
+    } else if (!!arriving) {
+        takeArrived();
+    } else if (results) {
         CollectServiceResults(output, *results, server, flags);
+        if (arrived && *arrived && results->size() > earlier)
+            (*arrived)(*results, earlier);
+    }
     if (log) {
         const LONG state = !!service ? service->GetState() : Ko::JobFailed;
         Logf(log, texts.state, GetJobStateName(state));
@@ -277,6 +298,13 @@ int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Dataset& ident
                          CKoDicomLogging* log, HWND owner, DWORD flags)
 {
     return DicomFindData(server, kPatientRootFindModel, identifier, results, log, owner, flags);
+}
+
+int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Dataset& identifier, std::vector<Dataset>& results,
+                         CKoDicomLogging* log, HWND owner, DWORD flags, const ServiceResultsArrived& arrived)
+{
+    return RunBody(Body::Find, server, kPatientRootFindModel, identifier, &results, log, owner, flags, nullptr,
+                   &arrived);
 }
 
 int DicomRetrieveData(const CKoDicomServerEntry* server, const Dataset& identifier, std::vector<Dataset>& results,

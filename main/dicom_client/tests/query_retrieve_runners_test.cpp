@@ -92,6 +92,51 @@ TEST(QueryRetrieveRunners, FindMatchesWhatFindscuFinds)
     }
 }
 
+// A caller that takes the matches as they come gets each once, in the order
+// of the final list, and the list is what findscu finds.
+TEST(QueryRetrieveRunners, MatchesHandedOverAsTheyComeMakeTheWholeList)
+{
+    QM_REQUIRE_PEER(HaveQueryPeers(), "DCMTK's query tools");
+    qm::test::TempFolder folder{"qm-client-series"};
+    const std::string study = kRoot + "77";
+    std::vector<fs::path> files;
+    for (int image = 1; image <= 30; ++image)
+        files.push_back(MakeImage(folder.path(), "MANY^IMAGES", study, 1, image));
+    Archive archive(files);
+    ASSERT_TRUE(archive.Running());
+    const CKoDicomServerEntry server = ServerAt(archive.Port(), "QRSCP");
+    Dataset identifier(nullptr);
+    SetImageLevelKeysForUIDs(identifier, study.c_str(), (study + ".1").c_str());
+    SetQueryKeyPatientID(identifier, "ID-MANY");
+    std::vector<Dataset> results;
+    std::vector<Dataset> handedOver;
+    size_t calls = 0;
+    const ServiceResultsArrived arrived = [&](const std::vector<Dataset>& all, size_t first) {
+        ++calls;
+        EXPECT_EQ(first, handedOver.size());
+        EXPECT_GT(all.size(), first);
+        handedOver.insert(handedOver.end(), all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+    };
+    ASSERT_EQ(DicomFindPatientRoot(&server, identifier, results, nullptr, nullptr, kTagResultsWithServerName,
+                                   arrived),
+              kServiceSucceeded)
+        << OSPLastError.GetString();
+    EXPECT_GE(calls, 1u);
+    ASSERT_EQ(handedOver.size(), results.size());
+    for (size_t i = 0; i < results.size(); ++i)
+        EXPECT_EQ(handedOver[i].Get(), results[i].Get()) << i;
+    for (const Dataset& d : results)
+        EXPECT_STREQ(GetDicomString(d, kServerNameTag), "Peer");
+    qm::test::TempFolder out{"qm-findscu"};
+    const auto found = qm::test::RunCommand({"findscu", "-P", "-X", "-od", out.path().string(), "-aec", "QRSCP",
+                                             "-k", "0008,0052=IMAGE", "-k", "0010,0020=ID-MANY", "-k",
+                                             "0020,000D=" + study, "-k", "0020,000E=" + study + ".1", "-k",
+                                             "0008,0018", "127.0.0.1", std::to_string(archive.Port())});
+    ASSERT_EQ(found.exitCode, 0) << found.output;
+    EXPECT_EQ(results.size(), files.size());
+    EXPECT_EQ(Values(results, 0x00080018), FolderValues(out.path(), 0x00080018));
+}
+
 TEST(QueryRetrieveRunners, TwoArchivesMergeIntoOneTree)
 {
     QM_REQUIRE_PEER(HaveQueryPeers(), "DCMTK's query tools");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <regex>
 
@@ -281,6 +282,57 @@ TEST_F(QueryPageTest, LocalAndServerAnswersMergeAndTheSeriesQueryRunsOnceOnADoub
     DoubleClickRow(merged);
     EXPECT_EQ(Children(merged).size(), 1u);
     EXPECT_EQ(Text(Page().GetViewCaption()), "View Study");
+}
+
+// The server's image-level answers become the series' rows as they come;
+// the rows, their cells and the fitted columns are those of the whole list.
+TEST_F(QueryPageTest, ADoubleClickOnASeriesShowsEachImageTheServerHoldsWithItsCells)
+{
+    QM_REQUIRE_PEER(Ready(), "dcmqrscp, storescu, findscu, dcmdump and pydicom");
+    AddArchive();
+    QueryLastName("LEE");
+    HTREEITEM patient = PatientRow("ID-LEE");
+    ASSERT_NE(patient, nullptr);
+    Page().GetResults().Expand(patient, FALSE);
+    SettleQuery();
+    HTREEITEM study = StudyRow(patient, kLeeStudy);
+    ASSERT_NE(study, nullptr);
+    ClickRow(study);
+    DoubleClickRow(study);
+    const std::vector<HTREEITEM> series = Children(study);
+    ASSERT_EQ(series.size(), 2u);
+    for (HTREEITEM row : series) {
+        const std::string seriesUid = Text(Page().GetResults().GetItemText(row, 5));
+        // SOP Instance UID and Instance Number of each file of the series.
+        std::set<std::pair<std::string, std::string>> expected;
+        for (const fs::path& file : s_files->leeStudy) {
+            Ko::Dicom::Dataset dataset{Ko::Path(file.c_str())};
+            if (Text(GetDicomString(dataset, 0x0020000E)) == seriesUid)
+                expected.emplace(Text(GetDicomString(dataset, 0x00080018)), Text(GetDicomString(dataset, 0x00200013)));
+        }
+        ASSERT_EQ(expected.size(), 2u) << seriesUid;
+        ClickRow(row);
+        DoubleClickRow(row);
+        std::set<std::pair<std::string, std::string>> shown;
+        for (HTREEITEM image : Children(row))
+            shown.emplace(Text(Page().GetResults().GetItemText(image, 5)),
+                          Text(Page().GetResults().GetItemText(image, 0)));
+        EXPECT_EQ(Children(row).size(), expected.size()) << seriesUid;
+        EXPECT_EQ(shown, expected) << seriesUid;
+        // The columns were fitted to the texts on expanding: the SOP
+        // Instance UID column is as wide as its widest text.
+        COCTRLPTreeCtrl& body = Page().GetResults().GetBodyTree();
+        COCTRLPTreeItem* header = body.Find(Page().GetResults().GetCellItem(row));
+        ASSERT_NE(header, nullptr);
+        COCTRLPTreeSubItem* column = header->FindCell(5);
+        ASSERT_NE(column, nullptr);
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* previous = dc.SelectObject(body.GetTreeFont());
+        for (HTREEITEM image : Children(row))
+            EXPECT_GE(column->width, dc.GetTextExtent(Page().GetResults().GetItemText(image, 5)).cx + 12);
+        dc.SelectObject(previous);
+    }
 }
 
 TEST_F(QueryPageTest, TheRecordLimitMarkerIsReportedAndGivesNoRow)

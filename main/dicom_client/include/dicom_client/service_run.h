@@ -4,6 +4,8 @@
 // the module's last-error text.
 #pragma once
 
+#include <functional>
+
 #include "Ko/DicomServices.h"
 #include "Ko/Error.h"
 #include "Ko/DicomDataset.h"
@@ -36,6 +38,10 @@ void ApplyServiceTimeLimits(Ko::Dicom::IAssociation* association, bool interacti
 // it ended with (empty when it completed without one). A null service gives
 // the E_POINTER error.
 Ko::Error RunServiceJob(Ko::Dicom::Services::IService* service, Ko::Dicom::IAssociation* association);
+// As above; while it waits, the calling thread runs `whileWaiting` every few
+// milliseconds (a query's caller takes in the matches that have come so far).
+Ko::Error RunServiceJob(Ko::Dicom::Services::IService* service, Ko::Dicom::IAssociation* association,
+                        const std::function<void()>& whileWaiting);
 // Cancels every job a runner is waiting for now, as the communication
 // window's Cancel does for its own job.
 void CancelServiceRuns();

@@ -10,6 +10,7 @@
 // the run and let the user cancel it; CancelServiceRuns does that now).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -37,6 +38,15 @@ int DicomFindData(const CKoDicomServerEntry* server, const char* modelUid, const
                   std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);
 int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Ko::Dicom::Dataset& identifier,
                          std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags);
+// Told on the caller's thread that results [first, end) have come.
+using ServiceResultsArrived =
+    std::function<void(const std::vector<Ko::Dicom::Dataset>& results, size_t first)>;
+// As above; `arrived` takes the matches in batches as they come, while the
+// query goes on, so that the caller's work on them overlaps the server's
+// search (a run in the communication window hands them over at its end).
+int DicomFindPatientRoot(const CKoDicomServerEntry* server, const Ko::Dicom::Dataset& identifier,
+                         std::vector<Ko::Dicom::Dataset>& results, CKoDicomLogging* log, HWND owner, DWORD flags,
+                         const ServiceResultsArrived& arrived);
 // C-GET, or C-MOVE to this workstation's client port when the server allows
 // only that; the retrieved instances are the results.
 int DicomRetrieveData(const CKoDicomServerEntry* server, const Ko::Dicom::Dataset& identifier,

@@ -212,6 +212,15 @@ private:
     void AddStudyRows(HTREEITEM patientItem, QueryPatient* patient, BOOL expand);
     void AddSeriesRows(HTREEITEM studyItem, QueryStudy* study, BOOL expand);
     void AddImageRows(HTREEITEM seriesItem, CKoDicomQueryRetrieveResults_SeriesEntry* series, BOOL expand);
+    // The parts of AddImageRows, for rows added while the answers come: the
+    // column header, the rows of the images from `shown` on (measured at
+    // once when `measure`), the images' cells written again, and the sort,
+    // expansion and selection that end the fill.
+    void AddImageHeader(HTREEITEM seriesItem);
+    void AppendImageRows(HTREEITEM seriesItem, CKoDicomQueryRetrieveResults_SeriesEntry* series, size_t& shown,
+                         BOOL measure);
+    void RewriteImageCells(HTREEITEM seriesItem);
+    void FinishImageRows(HTREEITEM seriesItem, BOOL expand);
     HTREEITEM InsertRow(HTREEITEM parent, CKoDicomQueryRetrieveResults_BaseEntry* entry, int icon);
     void ApplyLevelSort(HTREEITEM parent, int level);
     int LevelOf(HTREEITEM item);

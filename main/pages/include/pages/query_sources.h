@@ -6,6 +6,8 @@
 // sources.
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -58,7 +60,11 @@ enum class DeferredQueryOutcome { Answered, NotAsked, Failed };
 
 DeferredQueryOutcome QueryStudySeries(QueryStudy& study, QueryResultsMap& map, const tagOSPTeethSelection* teeth, BOOL fast,
                       CKoDicomLogging* log);
+// A server's answers go into the map as they come; after each batch
+// `imagesAdded`, when given, is told how many answers the map has taken so
+// far, so that the caller can show them while the server looks for more.
 DeferredQueryOutcome QuerySeriesImages(QueryStudy& study, QuerySeries& series, QueryResultsMap& map,
-                       const tagOSPTeethSelection* teeth, BOOL fast, CKoDicomLogging* log);
+                       const tagOSPTeethSelection* teeth, BOOL fast, CKoDicomLogging* log,
+                       const std::function<void(size_t answers)>& imagesAdded = {});
 
 }  // namespace qm::pages

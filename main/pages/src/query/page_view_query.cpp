@@ -717,19 +717,41 @@ void CPageViewQuery::QueryImages(HTREEITEM item, SeriesEntry* series)
     CWaitCursor wait;
     COSPStatusIndicator status(OSPTranslate("Querying database"), 1);
     const tagOSPTeethSelection teeth = FieldListGetTeeth(&m_fieldList);
-    const qm::pages::DeferredQueryOutcome outcome = qm::pages::QuerySeriesImages(
-        *study, *series, m_studyMap, &teeth, theConfiguration.m_useFastDatabaseSearching != 0, &theDicomCommunicationLog());
+    // A server's answers become rows while it looks for the next ones, each
+    // row measured as it comes, so that little is left when the last answer
+    // has come; the tree is shown once, at the end.
+    size_t shown = 0;
+    size_t answers = 0;
+    const auto imagesAdded = [&](size_t taken) {
+        answers = taken;
+        if (shown == 0 && !series->m_images.empty())
+            AddImageHeader(item);
+        AppendImageRows(item, series, shown, TRUE);
+    };
+    m_results.BeginUpdate();
+    const qm::pages::DeferredQueryOutcome outcome =
+        qm::pages::QuerySeriesImages(*study, *series, m_studyMap, &teeth,
+                                     theConfiguration.m_useFastDatabaseSearching != 0, &theDicomCommunicationLog(),
+                                     imagesAdded);
+    if (outcome == qm::pages::DeferredQueryOutcome::Answered) {
+        if (shown == 0) {
+            AddImageRows(item, series, TRUE);
+        } else {
+            // An answer that added to an image already shown changed its cells.
+            if (answers != series->m_images.size())
+                RewriteImageCells(item);
+            AppendImageRows(item, series, shown, FALSE);
+            FinishImageRows(item, TRUE);
+        }
+    } else if (shown > 0) {
+        m_results.DeleteChildren(item);
+    }
+    m_results.EndUpdate();
     if (outcome == qm::pages::DeferredQueryOutcome::Failed && series->GetFirstServer() &&
         !series->HasServerInMask(qm::pages::kLocalDatabaseSource | qm::pages::kAdditionalDatabaseSource)) {
         OSPMessageBoxWarning(OSPTranslate("Server Communcation Error"), "%s",
                              OSPTranslate("None of the selected DICOM data servers could be contacted.").GetString());
-        return;
     }
-    if (outcome != qm::pages::DeferredQueryOutcome::Answered)
-        return;
-    m_results.BeginUpdate();
-    AddImageRows(item, series, TRUE);
-    m_results.EndUpdate();
 }
 
 // ------------------------------------------------------------ the result tree
@@ -911,24 +933,57 @@ void CPageViewQuery::AddImageRows(HTREEITEM seriesItem, SeriesEntry* series, BOO
 {
     if (!series || series->m_images.empty())
         return;
-    HTREEITEM header = m_results.GetCellItem(seriesItem);
-    if (!header) {
-        header = m_results.InsertCell(seriesItem, 0, 0);
-        const char* captions[] = {"Image Instance Number", "Type",     "Acquisition Date",
-                                  "Acquisition Number",    "Comments", "SOP Instance UID"};
-        for (int i = 0; i < 6; ++i)
-            m_results.InsertColumn(i, header, OSPTranslate(captions[i]), kColumnWidth);
-        const uint64_t mask = GetQueryColumnMask(3);
-        m_results.SetColumnVisibility(static_cast<DWORD>(mask), static_cast<DWORD>(mask >> 32), header);
-    }
-    for (const std::unique_ptr<QueryImage>& image : series->m_images) {
-        HTREEITEM row = InsertRow(seriesItem, image.get(), 3);
+    AddImageHeader(seriesItem);
+    size_t shown = 0;
+    AppendImageRows(seriesItem, series, shown, FALSE);
+    FinishImageRows(seriesItem, expand);
+}
+
+void CPageViewQuery::AddImageHeader(HTREEITEM seriesItem)
+{
+    if (m_results.GetCellItem(seriesItem))
+        return;
+    HTREEITEM header = m_results.InsertCell(seriesItem, 0, 0);
+    const char* captions[] = {"Image Instance Number", "Type",     "Acquisition Date",
+                              "Acquisition Number",    "Comments", "SOP Instance UID"};
+    for (int i = 0; i < 6; ++i)
+        m_results.InsertColumn(i, header, OSPTranslate(captions[i]), kColumnWidth);
+    const uint64_t mask = GetQueryColumnMask(3);
+    m_results.SetColumnVisibility(static_cast<DWORD>(mask), static_cast<DWORD>(mask >> 32), header);
+}
+
+void CPageViewQuery::AppendImageRows(HTREEITEM seriesItem, SeriesEntry* series, size_t& shown, BOOL measure)
+{
+    COCTRLPTreeCtrl& body = m_results.GetBodyTree();
+    for (; shown < series->m_images.size(); ++shown) {
+        QueryImage* image = series->m_images[shown].get();
+        HTREEITEM row = InsertRow(seriesItem, image, 3);
         if (!row)
             continue;
         const std::vector<CString> cells = qm::pages::QueryImageCells(*image);
         for (size_t column = 0; column < cells.size(); ++column)
             m_results.SetItemText(row, static_cast<int>(column), cells[column]);
+        // The fit of the columns on expanding measures every row it has
+        // not measured yet; measured now, the text waits for no one.
+        if (measure)
+            body.MeasureItem(body.Find(row));
     }
+}
+
+void CPageViewQuery::RewriteImageCells(HTREEITEM seriesItem)
+{
+    for (HTREEITEM row = m_results.GetChildItem(seriesItem); row; row = m_results.GetNextSiblingItem(row)) {
+        Entry* entry = EntryOf(row);
+        if (!entry || !entry->IsImage())
+            continue;
+        const std::vector<CString> cells = qm::pages::QueryImageCells(*static_cast<QueryImage*>(entry));
+        for (size_t column = 0; column < cells.size(); ++column)
+            m_results.SetItemText(row, static_cast<int>(column), cells[column]);
+    }
+}
+
+void CPageViewQuery::FinishImageRows(HTREEITEM seriesItem, BOOL expand)
+{
     ApplyLevelSort(seriesItem, 3);
     if (expand)
         m_results.Expand(seriesItem, FALSE);

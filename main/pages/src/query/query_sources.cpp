@@ -49,31 +49,40 @@ DeferredSource ChooseDeferredSource(const CKoDicomQueryRetrieveResults_BaseEntry
 }
 
 // The server's answers get the identifier's UIDs where they left them out,
-// so they land under the study (series) that was asked about.
+// so they land under the study (series) that was asked about. An answer
+// that needs them is copied first: the run's log shows the answers as the
+// server sent them.
 void MergeIdentifierUids(const Ko::Dicom::Dataset& identifier, std::vector<Ko::Dicom::Dataset>& results,
                          BOOL withSeries)
 {
     for (Ko::Dicom::Dataset& result : results) {
         if (!result)
             continue;
+        bool copied = false;
         for (uint32_t tag : {kStudyUidTag, kSeriesUidTag}) {
             if (tag == kSeriesUidTag && !withSeries)
                 continue;
-            if (GetDicomString(result, tag).IsEmpty())
-                SetDicomString(result, tag, GetDicomString(identifier, tag), TRUE);
+            if (!GetDicomString(result, tag).IsEmpty())
+                continue;
+            if (!copied) {
+                result = result.Clone();
+                copied = true;
+            }
+            SetDicomString(result, tag, GetDicomString(identifier, tag), TRUE);
         }
     }
 }
 
 BOOL AskServer(const CString& name, const Ko::Dicom::Dataset& identifier, std::vector<Ko::Dicom::Dataset>& results,
-               CKoDicomLogging* log, BOOL& known)
+               CKoDicomLogging* log, BOOL& known, const ServiceResultsArrived& arrived = {})
 {
     const CKoDicomServerEntry* server = theDicomServers().FindByName(name);
     known = server != nullptr;
     if (!server)
         return FALSE;
     results.clear();
-    const int outcome = DicomFindPatientRoot(server, identifier, results, log, nullptr, 0);
+    const int outcome = arrived ? DicomFindPatientRoot(server, identifier, results, log, nullptr, 0, arrived)
+                                : DicomFindPatientRoot(server, identifier, results, log, nullptr, 0);
     return outcome == kServiceSucceeded || !results.empty();
 }
 
@@ -183,7 +192,8 @@ DeferredQueryOutcome QueryStudySeries(QueryStudy& study, QueryResultsMap& map, c
 }
 
 DeferredQueryOutcome QuerySeriesImages(QueryStudy& study, QuerySeries& series, QueryResultsMap& map,
-                       const tagOSPTeethSelection* teeth, BOOL fast, CKoDicomLogging* log)
+                       const tagOSPTeethSelection* teeth, BOOL fast, CKoDicomLogging* log,
+                       const std::function<void(size_t answers)>& imagesAdded)
 {
     if (!series.m_dataset || study.m_studyUid.IsEmpty() || series.m_seriesUid.IsEmpty())
         return DeferredQueryOutcome::NotAsked;
@@ -205,12 +215,22 @@ DeferredQueryOutcome QuerySeriesImages(QueryStudy& study, QuerySeries& series, Q
     case DeferredSource::Server: {
         std::vector<Ko::Dicom::Dataset> results;
         BOOL known = FALSE;
-        if (!AskServer(name, identifier, results, log, known))
-            return known ? DeferredQueryOutcome::Failed : DeferredQueryOutcome::NotAsked;
-        MergeIdentifierUids(identifier, results, TRUE);
         const CKoDicomServerEntry* server = theDicomServers().FindByName(name);
-        AddImageResults(&map, study.m_studyUid, series.m_seriesUid, results, kDicomServerSource, name,
-                        server ? server->m_serverAeTitle.GetString() : "");
+        const CString aeTitle = server ? server->m_serverAeTitle : CString();
+        // Each batch goes into the map as it comes, in the order of the
+        // answers, as the whole list would at the end.
+        size_t taken = 0;
+        const auto arrived = [&](const std::vector<Ko::Dicom::Dataset>& all, size_t first) {
+            std::vector<Ko::Dicom::Dataset> batch(all.begin() + static_cast<std::ptrdiff_t>(first), all.end());
+            MergeIdentifierUids(identifier, batch, TRUE);
+            AddImageResults(&map, study.m_studyUid, series.m_seriesUid, batch, kDicomServerSource, name, aeTitle);
+            taken += batch.size();
+            if (imagesAdded)
+                imagesAdded(taken);
+        };
+        // The run fails only when no match came: the map then holds none.
+        if (!AskServer(name, identifier, results, log, known, arrived))
+            return known ? DeferredQueryOutcome::Failed : DeferredQueryOutcome::NotAsked;
         return DeferredQueryOutcome::Answered;
     }
     case DeferredSource::None:
