@@ -1,10 +1,10 @@
-// A benchmark's user folders inside its scratch folder: HOME and the XDG
+// A benchmark's user folders inside its scratch folder: HOME, the XDG
 // folders (the registry's per-user hive lives under XDG_CONFIG_HOME, the
 // default data root under XDG_DATA_HOME, Qt's sockets under XDG_RUNTIME_DIR)
-// point below it, so that a run of the program's code leaves nothing in the
-// user's own folders and finds nothing of an earlier run there. Called first
-// in main, before anything reads them; the children and peers a benchmark
-// starts inherit them.
+// and TMPDIR (the program's temporary folder) point below it, so that a run
+// of the program's code leaves nothing in the user's own folders and finds
+// nothing of an earlier run there. Called first in main, before anything
+// reads them; the children and peers a benchmark starts inherit them.
 #pragma once
 
 #include <unistd.h>
@@ -20,7 +20,8 @@ inline void PointUserFoldersInto(const std::filesystem::path& scratch)
         const char* variable;
         const char* folder;
     } folders[] = {{"HOME", "home"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},
-                   {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}, {"XDG_RUNTIME_DIR", "runtime"}};
+                   {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}, {"XDG_RUNTIME_DIR", "runtime"},
+                   {"TMPDIR", "tmp"}};
     for (const auto& entry : folders) {
         const std::filesystem::path folder = scratch / "user" / entry.folder;
         std::filesystem::create_directories(folder);
