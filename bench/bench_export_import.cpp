@@ -33,6 +33,7 @@
 #include "Ko/DicomFile.h"
 #include "Ko/Path.h"
 #include "bench_peak_memory.h"
+#include "bench_scratch_home.h"
 #include "configuration/program_configuration.h"
 #include "databases/image_database.h"
 #include "dicom_adapters/dicom_values.h"
@@ -127,6 +128,8 @@ int main(int argc, char** argv)
     if (dxCount < 1 || crCount < 1)
         Fail("the counts must be positive");
     fs::create_directories(base);
+    // The import's log goes to the data root's Logs, which defaults to one in XDG_DATA_HOME.
+    PointUserFoldersInto(base);
     qm::platform::ui::SetMessageBoxHook([](const qm::platform::ui::MessageBoxRequest& request) {
         std::fprintf(stderr, "box %s: %s\n", request.caption.c_str(), request.text.c_str());
         return IDOK;

@@ -13,6 +13,7 @@
 
 #include "bench_best_of.h"
 #include "bench_peak_memory.h"
+#include "bench_scratch_home.h"
 #include "bench_sharpen_chain.h"
 #include "capture/auto_enhancements.h"
 #include "capture/real_time_filter.h"
@@ -26,6 +27,9 @@
 
 int main(int, char** argv)
 {
+    // The configuration's folders are made below the data root, which
+    // defaults to one in XDG_DATA_HOME.
+    const ScratchUserFolders scratch("image-desktop");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (VIPS_INIT(argv[0]))
         return 1;

@@ -135,7 +135,10 @@ void Whole(uint32_t w, uint32_t h, bool stamp)
         std::unique_ptr<COIPImage16Bit> result(orvane_io_filter::EnhanceImage16(&image, settings, stamp, nullptr));
     });
     cv::Mat input(int(h), int(w), CV_16U, image.GetSamples(), image.GetPitch() * 2);
-    cv::Mat plane, grey, output;
+    // The peer's result goes to a picture of its own: written into the one
+    // it reads, each run after the first would start from the last one's
+    // output, and the runs would not do the same work as ours.
+    cv::Mat plane, grey, output, result;
     auto clahe = cv::createCLAHE(p.histogramFactor, cv::Size(int(p.sectionsAcross), int(p.sectionsDown)));
     cv::Mat definition = cv::getGaussianKernel(int(p.definitionMask), -1, CV_32F);
     cv::Mat noise = cv::getGaussianKernel(int(p.noiseMask), -1, CV_32F);
@@ -154,7 +157,7 @@ void Whole(uint32_t w, uint32_t h, bool stamp)
         cv::sepFilter2D(plane, output, CV_32F, definition, definition);
         cv::sepFilter2D(output, plane, CV_32F, noise, noise);
         cv::filter2D(plane, output, CV_32F, sharpen);
-        output.convertTo(input, CV_16U, 4095.0);
+        output.convertTo(result, CV_16U, 4095.0);
     });
     cv::Mat histogram;
     const double opencv = BestMs([] {}, [&] {
@@ -195,7 +198,7 @@ void Whole(uint32_t w, uint32_t h, bool stamp)
         cv::filter2D(plane, output, CV_32F, sharpen);
         cv::min(output, 1.0, output);
         cv::max(output, 0.0, output);
-        output.convertTo(input, CV_16U, 4095.0);
+        output.convertTo(result, CV_16U, 4095.0);
     });
     char line[96];
     std::snprintf(line, sizeof line, "%s whole enhancement (12 bits)", stamp ? "stamp 160x120" : "image 1600x1200");

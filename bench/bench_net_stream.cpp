@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "bench_peak_memory.h"
+#include "bench_scratch_home.h"
 #include "stream.h"
 
 namespace {
@@ -140,6 +141,8 @@ void Ratio(const char* what, double ours, double peer, const char* peerName)
 
 int main(int argc, char** argv)
 {
+    // KoLib keeps its certificate stores and keys below XDG_DATA_HOME.
+    const ScratchUserFolders scratch("net-stream");
     const long plainMiB = argc > 1 ? std::atol(argv[1]) : 1024;
     const long tlsMiB = argc > 2 ? std::atol(argv[2]) : 256;
     const int handshakes = argc > 3 ? std::atoi(argv[3]) : 300;

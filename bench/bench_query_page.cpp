@@ -48,6 +48,7 @@
 #include "bench_child_run.h"
 #include "bench_dcmtk_index_record.h"
 #include "bench_peak_memory.h"
+#include "bench_scratch_home.h"
 #include "configuration/data_sources.h"
 #include "configuration/program_configuration.h"
 #include "databases/failed_store_queue.h"
@@ -436,6 +437,8 @@ int main(int argc, char** argv)
     const int images = argc > 2 ? std::atoi(argv[2]) : 500;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const fs::path root = fs::temp_directory_path() / ("qm-bench-query-page-" + std::to_string(::getpid()));
+    // The program's registry keeps the per-user hive under XDG_CONFIG_HOME.
+    PointUserFoldersInto(root);
     fs::create_directories(root / "db");
     fs::create_directories(root / "answers");
     fs::create_directories(root / "view");

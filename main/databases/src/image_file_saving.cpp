@@ -15,6 +15,7 @@
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
 #include "utility/paths.h"
+#include "utility/paths_status.h"
 #include "utility/translator.h"
 
 namespace {

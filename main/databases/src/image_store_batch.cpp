@@ -14,7 +14,9 @@
 #include "databases/images_database.h"
 #include "databases/record_text.h"
 #include "utility/file_operations.h"
+#include "utility/folders.h"
 #include "utility/last_error.h"
+#include "utility/translator.h"
 
 namespace {
 

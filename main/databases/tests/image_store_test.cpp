@@ -24,6 +24,7 @@
 #include "dicom_adapters/pixel_holders.h"
 #include "dicom_adapters/stamp_images.h"
 #include "image_database_fixture.h"
+#include "platform/known_folders.h"
 #include "testsupport/peer_process.h"
 #include "transfer_queue_fixtures.h"
 #include "utility/folders_names.h"

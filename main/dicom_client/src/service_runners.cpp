@@ -19,6 +19,7 @@
 #include "dicom_client/object_block.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/service_run.h"
+#include "utility/last_error.h"
 #include "retrieve_shortfall.h"
 #include "runner_frame.h"
 

@@ -19,10 +19,12 @@
 #include "dicom_client/forwarding.h"
 #include "dicom_client/server_list.h"
 #include "dicom_client/service_run.h"
+#include "Ko/DicomFile.h"
 #include "peer_support.h"
 #include "dicom_adapters/dicom_communication_log.h"
 #include "dicom_adapters/dicom_logging.h"
 #include "dicom_adapters/image_compression.h"
+#include "utility/last_error.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "annotations/install.h"
 #include "imaging_ui/current_tool.h"
+#include "imaging_ui/thumbnail_button.h"
 #include "import_export/install.h"
 #include "import_export_interface/forwarded_image_purge_list.h"
 #include "import_export_interface/image_retrieval.h"
