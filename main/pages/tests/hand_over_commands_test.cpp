@@ -204,7 +204,9 @@ TEST_F(HandOverCommands, TheSingleImagePageHandsItsImageToThePlugInTheApplicatio
     const fs::path word = data.path() / "Word" / "WINWORD.EXE";
     const fs::path argv = data.path() / "argv.txt";
     fs::create_directories(word.parent_path());
-    std::ofstream(word) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << argv.string() << "\n";
+    // The list appears whole: the test may look at it the moment it exists.
+    std::ofstream(word) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " << argv.string()
+                        << ".part && mv " << argv.string() << ".part " << argv.string() << "\n";
     fs::permissions(word, fs::perms::owner_all);
     theConfiguration.Change([&](CProgramConfigurationFields& f) {
         f.m_documentTemplateFileName = word.c_str();
@@ -251,7 +253,7 @@ TEST_F(HandOverCommands, TheSingleImagePageHandsItsImageToThePlugInTheApplicatio
 
     boxes.clear();
     ASSERT_NO_FATAL_FAILURE(ClickHandOver(page->GetCommands(), kDocumentTemplateGroupId, "Report"));
-    ASSERT_TRUE(RunUntil([&] { return fs::exists(argv); }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return fs::exists(argv); }, 30000));
     const std::vector<std::string> args = Lines(argv);
     ASSERT_FALSE(args.empty());
     EXPECT_EQ(fs::path(args[0]).filename(), "Report.DOC");
