@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-COTPHashTable::COTPHashTable() : m_buckets(new Bucket[kBucketCount]) {}
+COTPHashTable::COTPHashTable() = default;
 
 COTPHashTable::~COTPHashTable() { RemoveAll(); }
 
@@ -29,6 +29,8 @@ DWORD COTPHashTable::HashKey(const char* key)
 DWORD COTPHashTable::Add(const char* key, DWORD value)
 {
     const DWORD bucket = HashKey(key);
+    if (!m_buckets)
+        m_buckets = std::make_unique<Bucket[]>(kBucketCount);
     if (m_buckets[bucket].IsEmpty())
         m_filled.push_back(bucket);
     m_buckets[bucket].Add(value);
@@ -37,11 +39,14 @@ DWORD COTPHashTable::Add(const char* key, DWORD value)
 
 const COTPHashTable::Bucket& COTPHashTable::GetBucket(const char* key) const
 {
-    return m_buckets[HashKey(key)];
+    static const Bucket kNone;
+    return m_buckets ? m_buckets[HashKey(key)] : kNone;
 }
 
 BOOL COTPHashTable::Remove(const char* key, DWORD value)
 {
+    if (!m_buckets)
+        return 0;
     Bucket& bucket = m_buckets[HashKey(key)];
     const DWORD count = bucket.GetCount();
     for (DWORD i = 0; i < count; ++i) {

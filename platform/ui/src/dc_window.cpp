@@ -13,7 +13,10 @@ namespace {
 // The pixels of one window, owned by its widget.
 class WindowSurface : public QObject {
 public:
-    explicit WindowSurface(QWidget* widget) : QObject(widget) { setObjectName(QStringLiteral("qm_gdi_surface")); }
+    explicit WindowSurface(QWidget* widget) : QObject(widget)
+    {
+        setObjectName(QLatin1String(qm::platform::ui::detail::kWindowSurfaceName));
+    }
     QImage image;
 };
 
@@ -22,7 +25,8 @@ QImage* SurfaceOf(CWnd* window)
     QWidget* widget = window ? window->GetWidget() : nullptr;
     if (!widget)
         return nullptr;
-    auto* surface = widget->findChild<WindowSurface*>(QStringLiteral("qm_gdi_surface"), Qt::FindDirectChildrenOnly);
+    auto* surface = widget->findChild<WindowSurface*>(QLatin1String(qm::platform::ui::detail::kWindowSurfaceName),
+                                                      Qt::FindDirectChildrenOnly);
     if (!surface)
         surface = new WindowSurface(widget);
     const QSize size = widget->size().expandedTo(QSize(1, 1));

@@ -316,6 +316,17 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
             qm::platform::ui::detail::BringToFront(window);
         return false;
     case QEvent::Hide:
+        // A hidden window keeps no pixels, as on Windows: it is painted
+        // whole when it shows again. Its backing image (as large as the
+        // window, for each window within it too) would otherwise stay
+        // resident for every page the program has left. A device context
+        // may still draw into it until the event loop next runs.
+        if (QObject* surface = widget->findChild<QObject*>(QLatin1String(qm::platform::ui::detail::kWindowSurfaceName),
+                                                            Qt::FindDirectChildrenOnly)) {
+            surface->setObjectName(QString());
+            surface->deleteLater();
+        }
+        presentOnly = QRegion();
         window->SendMessage(WM_SHOWWINDOW, FALSE, 0);
         return gone();
     case QEvent::Close:

@@ -139,6 +139,10 @@ bool DefaultIconAndFont(CWnd* window, UINT message, WPARAM wParam, LPARAM lParam
 // Sets the widget's minimum size from the window's minimum track size.
 void ApplyMinimumTrackSize(CWnd* window);
 
+// The object name of a window's backing image (dc_window.cpp), a child of
+// its widget.
+inline constexpr char kWindowSurfaceName[] = "qm_gdi_surface";
+
 // The widget property holding the handle of the window that owns the widget.
 inline constexpr char kWindowHandleProperty[] = "qmWindowHandle";
 

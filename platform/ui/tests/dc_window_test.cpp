@@ -139,4 +139,23 @@ TEST_F(WindowDCTest, WindowDCDrawingIsShownWithoutPaintingOverIt)
     w.DestroyWindow();
 }
 
+// A hidden window keeps no pixels: when it shows again it is painted whole,
+// and window-DC drawing it had not shown yet is gone with its pixels.
+TEST_F(WindowDCTest, AWindowShownAgainIsPaintedWhole)
+{
+    CountingWindow w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "Shown again", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 60, 40), nullptr, 0));
+    const QImage before = Render(w, dir);
+    XorFrame(w);
+    w.ShowWindow(SW_HIDE);
+    const int paints = w.paints;
+    w.ShowWindow(SW_SHOW);
+    EXPECT_EQ(Render(w, dir), before);
+    EXPECT_GT(w.paints, paints);
+    // Drawing through a window DC works on the new pixels as before.
+    XorFrame(w);
+    EXPECT_EQ(At(Render(w, dir), 5, 20), RGB(255, 255, 0));
+    w.DestroyWindow();
+}
+
 }  // namespace dc_window_test

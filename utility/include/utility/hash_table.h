@@ -40,6 +40,9 @@ public:
     DWORD GetBucketCount() const { return kBucketCount; }
 
 private:
+    // Made at the first Add: ten thousand buckets take 800 KB, and most of
+    // the program's tables (one for each database it might open) never
+    // receive a value.
     std::unique_ptr<Bucket[]> m_buckets;
     // The buckets that were empty when a value was added to them since the
     // last RemoveAll (some twice, after a Remove emptied them): RemoveAll
