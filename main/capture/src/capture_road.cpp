@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/capture_image_store.h"
 #include "capture/capture_saving_questions.h"
 #include "configuration/program_configuration.h"
 #include "controls/teeth_selection_functions.h"
@@ -227,7 +228,7 @@ bool CCaptureSession::SaveAcquiredImage(CKoDicomImageWrapper* image)
     else if (m_textList)
         for (INT_PTR i = 0; i < m_textList->GetSize(); ++i)
             request.extraServers.push_back((*m_textList)[i]);
-    if (!SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request)) {
+    if (!SaveAcquiredImageToImagingPaths(qm::capture::CaptureImageStore(), request)) {
         qm::capture::GetCaptureSavingQuestions().ReportImagesNotSaved(OSPLastError);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "configuration/program_configuration.h"
 #include "databases/audit_trail_interface.h"
 #include "databases/image_database.h"
+#include "dicom_client/client_image_store.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/ko_error_text.h"
@@ -291,7 +292,7 @@ void RecoverFallbinImages()
         BOOL generateUids;
         CString baseUid;
     };
-    const ImageStoreContext& store = InstalledImageStoreContext();
+    const ImageStoreContext& store = DicomClientImageStore();
     const Settings settings = store.settings.Read([](const CProgramConfigurationFields& f) {
         return Settings{f.m_externalUidGeneration != 0, f.m_dicomBaseUid};
     });

@@ -5,6 +5,7 @@
 #include "databases/to_store_queue.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
+#include "pages/pages_image_store.h"
 #include "shell/main_dialog.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -42,7 +43,7 @@ BOOL WriteBackStoredImage(CKoDicomImageWrapper& wrapper)
     request.origin = ImageOrigin::EditedImage;
     // Queued below, where a record that cannot be made has its own warning.
     request.forwarding = ImageForwarding::Never;
-    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(InstalledImageStoreContext(), request), true))
+    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(qm::pages::PagesImageStore(), request), true))
         return FALSE;
     if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(wrapper, nullptr, nullptr, 0))
         OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
