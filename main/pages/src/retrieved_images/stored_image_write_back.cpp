@@ -43,9 +43,10 @@ BOOL WriteBackStoredImage(CKoDicomImageWrapper& wrapper)
     request.origin = ImageOrigin::EditedImage;
     // Queued below, where a record that cannot be made has its own warning.
     request.forwarding = ImageForwarding::Never;
-    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(qm::pages::PagesImageStore(), request), true))
+    const ImageStoreContext& store = qm::pages::PagesImageStore();
+    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(store, request), true))
         return FALSE;
-    if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(wrapper, nullptr, nullptr, 0))
+    if (store.settings.IsAutoStoreEnabled() && !store.forwardingQueue.QueueImage(wrapper, nullptr, nullptr, 0))
         OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
                              OSPTranslate("The image could not be added to the list of images that is to be "
                                           "stored.  This image entry will have to be added manually.")
