@@ -315,7 +315,7 @@ class ProgramCaptureSessionServices : public ICaptureSessionServices {
 public:
     BOOL IsUidServerUsed() override { return Settings().m_externalUidGeneration != 0; }
     CString GetUidRoot() override { return Settings().m_dicomBaseUid; }
-    CString GetDatabaseFolder(BOOL expand) override { return theConfiguration.GetDatabaseFolder(expand); }
+    CString GetDatabaseFolder(BOOL expand) override { return Settings().GetDatabaseFolder(expand); }
     CString GenerateUidWithRoot(const char* root) override { return ::GenerateUidWithRoot(root); }
     BOOL WasUidServerReached() override { return ::WasUidServerReached(); }
     Ko::Dicom::IDataset* GetOpenPatientDataset() override { return theCurrentStudyContext().Get(); }
