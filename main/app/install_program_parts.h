@@ -15,12 +15,14 @@
 #include "databases/image_store_context.h"
 #include "databases/patients_database.h"
 #include "databases/to_store_queue.h"
+#include "dicom_client/client_image_store.h"
 #include "import_export/install.h"
 #include "pages/install.h"
 #include "preferences/install.h"
 #include "printing_install/install.h"
 #include "shell/find_data_servers_dlg.h"
 #include "shell/quillmoss_app.h"
+#include "shell/shell_image_store.h"
 
 // What every store of an image works with, built once: the program's
 // patients database, its forwarding queue and its configuration. Handed to
@@ -38,10 +40,12 @@ inline void InstallProgramParts()
     qm::annotations::InstallAnnotations();
     qm::printing::InstallPrinting();
     qm::import_export::InstallImportExport(store);
-    qm::capture::InstallCapture();
+    InstallDicomClientImageStore(store);
+    qm::shell::InstallShellImageStore(store);
+    qm::capture::InstallCapture(store);
     qm::capture_dialogs::InstallCaptureDialogs();
     qm::preferences::InstallPreferences();
-    qm::pages::InstallPages();
+    qm::pages::InstallPages(store);
     qm::capture::InstallImageAlgorithmHost();
     KRMInstallAdministratorPasswordPrompt();
     InstallDatabaseNames();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/capture_image_store.h"
 #include "capture/capture_saving_questions.h"
 #include "configuration/program_configuration.h"
 #include "controls/teeth_selection_functions.h"
@@ -53,7 +54,8 @@ constexpr uint32_t kImagerPixelSpacing = 0x00181164;
 constexpr uint32_t kPixelSpacing = 0x00280030;
 constexpr DWORD kAuditCaptureImages = 10;
 
-const CProgramConfigurationFields& Settings() { return theConfiguration; }
+// The road reads the settings of the context it stores in.
+const CProgramConfiguration& Settings() { return qm::capture::CaptureImageStore().settings; }
 
 bool FallbinOn() { return Settings().m_autoSaveToFallBin != 0; }
 
@@ -136,7 +138,7 @@ bool CCaptureSession::ProcessAcquiredImage(Dataset* pointer, const CaptureDateRu
     const Dataset& dataset = *pointer;
     CCurrentStudyContext& study = theCurrentStudyContext();
 
-    ApplyImageCompression(dataset);
+    ApplyImageCompression(dataset, Settings());
     AddMissingCaptureElements(dataset);
     // Mended: the study's filling would give a missing Instance Number the
     // twelve-digit time, beyond an IS value's range; the image takes the
@@ -227,8 +229,9 @@ bool CCaptureSession::SaveAcquiredImage(CKoDicomImageWrapper* image)
     else if (m_textList)
         for (INT_PTR i = 0; i < m_textList->GetSize(); ++i)
             request.extraServers.push_back((*m_textList)[i]);
-    if (!SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request)) {
-        qm::capture::GetCaptureSavingQuestions().ReportImagesNotSaved(OSPLastError);
+    CString storeMessage;
+    if (!SaveAcquiredImageToImagingPaths(qm::capture::CaptureImageStore(), request, nullptr, &storeMessage)) {
+        qm::capture::GetCaptureSavingQuestions().ReportImagesNotSaved(storeMessage);
         return false;
     }
     // The saving chain falls back on the fall bin itself: its copy may go
@@ -312,7 +315,7 @@ class ProgramCaptureSessionServices : public ICaptureSessionServices {
 public:
     BOOL IsUidServerUsed() override { return Settings().m_externalUidGeneration != 0; }
     CString GetUidRoot() override { return Settings().m_dicomBaseUid; }
-    CString GetDatabaseFolder(BOOL expand) override { return theConfiguration.GetDatabaseFolder(expand); }
+    CString GetDatabaseFolder(BOOL expand) override { return Settings().GetDatabaseFolder(expand); }
     CString GenerateUidWithRoot(const char* root) override { return ::GenerateUidWithRoot(root); }
     BOOL WasUidServerReached() override { return ::WasUidServerReached(); }
     Ko::Dicom::IDataset* GetOpenPatientDataset() override { return theCurrentStudyContext().Get(); }

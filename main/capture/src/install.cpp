@@ -2,6 +2,7 @@
 
 #include "capture/bcdll_manager.h"
 #include "capture/capture_road.h"
+#include "capture/capture_image_store.h"
 #include "capture/capture_scripts.h"
 #include "capture/epldll_manager.h"
 #include "capture/host_callbacks.h"
@@ -21,8 +22,9 @@
 
 namespace qm::capture {
 
-void InstallCapture()
+void InstallCapture(const ImageStoreContext& store)
 {
+    HoldCaptureImageStore(store);
     InstallCaptureSessionServices();
     InstallCaptureDialogs();
     static CCaptureSwitchesOverOnOffList switches(GetIXDLLManager().GetOnOffList());

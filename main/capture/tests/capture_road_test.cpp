@@ -469,6 +469,28 @@ TEST_F(CaptureRoad, WithEveryPlaceFailingEachImageReportsOnceAndStaysOpen)
     EXPECT_TRUE(window.images.GetAt(1)->modified);
 }
 
+// The fall bin cannot make its folder where a file stands: the pages warn
+// of it, naming the folder, and the image still reaches the image database.
+TEST_F(CaptureRoad, AFallBinFolderThatCannotBeMadeIsWarnedOfByThePages)
+{
+    const fs::path blocked = root.Root() / "FallbinFile";
+    std::ofstream(blocked) << "x";
+    theConfiguration.Change([&blocked](CProgramConfigurationFields& f) {
+        f.m_autoSaveToFallBin = 1;
+        f.m_fallBinFolder = blocked.string().c_str();
+    });
+    const std::string folder = blocked.string() + "/" + theConfiguration.GetConfigurationName().GetString();
+    const auto uids = Capture({"gray:A:1.2.826.0.1.3680043.10.4.7"});
+    ASSERT_EQ(uids.size(), 1u);
+    EXPECT_TRUE(fs::exists(StoredFile(uids[0])));
+    ASSERT_GE(root.BoxesWithCaption("Fall Bin Directory Creation Warning"), 1);
+    for (const auto& box : root.boxes)
+        if (box.caption == "Fall Bin Directory Creation Warning") {
+            EXPECT_EQ(box.text, "Could not create the Fall Bin directory '" + folder +
+                                    "'. Please be sure that you have the proper read/write permissions.");
+        }
+}
+
 // With no one installed to answer, the road opens nothing and pretends
 // nothing: a retaken image records no reason, and an image that no place
 // took stays open and unsaved for its caller.

@@ -50,8 +50,8 @@ void Say(ImageStoreRepairReport& report, const char* format, const char* uid, co
 
 }  // namespace
 
-BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreNote& note,
-                                           ImageStoreRepairReport& report)
+BOOL CKRMDatabase::FinishInterruptedIntake(const ImageStoreContext& store, const CString& uid,
+                                           const ImageStoreNote& note, ImageStoreRepairReport& report)
 {
     const CString folder = m_Images.GetImagesFolder();
     RemoveTemporaryFiles(folder, uid);
@@ -88,7 +88,7 @@ BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreN
     }
     // As the store records it: once an engine holds the image.
     if (LocalOn())
-        thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+        store.patients.AddOrUpdateFromImageEntry(&entry);
     if (SqlOn()) {
         if (!LocalOn())
             replaced = m_SQL.GetImageEntryByImageUID(uid, nullptr, 0);
@@ -98,19 +98,19 @@ BOOL CKRMDatabase::FinishInterruptedIntake(const CString& uid, const ImageStoreN
             return FALSE;
         }
         if (!LocalOn())
-            thePatientsDatabase.AddOrUpdateFromImageEntry(&entry);
+            store.patients.AddOrUpdateFromImageEntry(&entry);
     }
-    if (note.queueForForwarding && !theToStoreDatabase.IsImageQueued(uid))
-        theToStoreDatabase.QueueImage(dataset, nullptr, nullptr, 0);
+    if (note.queueForForwarding && !store.forwardingQueue.IsImageQueued(uid))
+        store.forwardingQueue.QueueImage(dataset, nullptr, nullptr, 0);
     for (const CString& server : note.servers)
-        if (theToStoreDatabase.FindRecord(uid, server) == -1)
-            theToStoreDatabase.QueueImage(dataset, server, "", 0);
+        if (store.forwardingQueue.FindRecord(uid, server) == -1)
+            store.forwardingQueue.QueueImage(dataset, server, "", 0);
     ++report.intakesFinished;
     Say(report, "%s: the interrupted store was finished (entry and forwarding queue).", uid);
     return TRUE;
 }
 
-ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
+ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork(const ImageStoreContext& store)
 {
     ImageStoreRepairReport report;
     const CString notesFolder = ImageStoreNotesFolder(m_Images.GetDatabaseFolder());
@@ -133,7 +133,7 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
             uids.push_back(UidOfNote(notes[i]));
         BOOL allDone = TRUE;
         for (const CString& uid : uids)
-            allDone = FinishInterruptedIntake(uid, note, report) && allDone;
+            allDone = FinishInterruptedIntake(store, uid, note, report) && allDone;
         // A step that failed keeps the note for the next start.
         if (allDone)
             OSPDeleteFile(notes[i]);
@@ -161,7 +161,7 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
         OSPDeleteFile(GetStampImagePath(path));
         if (SqlOn())
             m_SQL.DeleteImage(uid, note.recycle);
-        theToStoreDatabase.DeleteImage(uid);
+        store.forwardingQueue.DeleteImage(uid);
         theFailedStoresDatabase.DeleteImage(uid);
         OSPDeleteFile(notes[i]);
         ++report.deletionsFinished;
@@ -170,12 +170,12 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
 
     // Forwarding records of images that are neither entered nor on disk
     // would be tried, and fail, for ever.
-    if (theToStoreDatabase.IsOpen()) {
+    if (store.forwardingQueue.IsOpen()) {
         std::set<std::string> missing;
         LONG cursor = -1;
         _KRMToStoreRecord record;
-        const BOOL any = theToStoreDatabase.GetFirst(cursor);
-        while (any && theToStoreDatabase.GetNextRecord(cursor, &record)) {
+        const BOOL any = store.forwardingQueue.GetFirst(cursor);
+        while (any && store.forwardingQueue.GetNextRecord(cursor, &record)) {
             const CString uid = KRMFieldText(record.entry.sopInstanceUid);
             if (missing.count(uid.GetString()) != 0 || uid.IsEmpty())
                 continue;
@@ -185,8 +185,8 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
         }
         for (const std::string& uid : missing) {
             std::vector<LONG> records;
-            const int count = theToStoreDatabase.FindRecordsOfImage(uid.c_str(), records);
-            theToStoreDatabase.DeleteImage(uid.c_str());
+            const int count = store.forwardingQueue.FindRecordsOfImage(uid.c_str(), records);
+            store.forwardingQueue.DeleteImage(uid.c_str());
             report.queueRecordsDropped += count;
             CString more;
             more.Format("%d", count);
@@ -197,7 +197,7 @@ ImageStoreRepairReport CKRMDatabase::FinishInterruptedWork()
 
     if (!report.lines.empty()) {
         COSPLogging log;
-        OSPStartLogFile(&log, "", theConfiguration.GetLogsFolder(), "ImageDatabaseRepairLOG", "LOG", TRUE, 10, TRUE,
+        OSPStartLogFile(&log, "", store.settings.GetLogsFolder(), "ImageDatabaseRepairLOG", "LOG", TRUE, 10, TRUE,
                         TRUE, TRUE);
         for (const CString& line : report.lines)
             log.Log("%s", line.GetString());

@@ -19,10 +19,10 @@ BOOL WriteDataset(const Ko::Dicom::Dataset& dataset, const char* path)
 
 }  // namespace
 
-BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset)
+BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset, const CProgramConfiguration& settings)
 {
     const bool enabled =
-        theConfiguration.Read([](const CProgramConfigurationFields& f) { return f.m_autoSaveToFallBin != 0; });
+        settings.Read([](const CProgramConfigurationFields& f) { return f.m_autoSaveToFallBin != 0; });
     if (!enabled)
         return FALSE;
     // The fall bin writes the copy whole under a temporary name and links it
@@ -42,7 +42,7 @@ BOOL AskWhereToSaveImage(const Ko::Dicom::Dataset& dataset)
 }
 
 BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const ImageStoreRequest& request,
-                                     CString* storedPath)
+                                     CString* storedPath, CString* storeMessage)
 {
     const Ko::Dicom::Dataset& dataset = request.dataset;
     // A wrapper that never got an image holds a dataset without values.
@@ -55,7 +55,9 @@ BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const Image
         return TRUE;
     }
     OSPLastError = stored.message;
-    if (SaveImageToFallbinFolder(dataset))
+    if (storeMessage)
+        *storeMessage = stored.message;
+    if (SaveImageToFallbinFolder(dataset, store.settings))
         return TRUE;
     return AskWhereToSaveImage(dataset);
 }

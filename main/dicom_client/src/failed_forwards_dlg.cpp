@@ -10,6 +10,7 @@
 #include "databases/record_text.h"
 #include "databases/to_store_queue.h"
 #include "dicom_adapters/ko_error_text.h"
+#include "dicom_client/client_image_store.h"
 #include "dicom_client/mandatory_tags_dlg.h"
 #include "dicom_client/server_entry.h"
 #include "dicom_client/server_list.h"
@@ -398,7 +399,7 @@ void CFailedForwardsDlg::CorrectMissingData(const std::vector<_KRMFailedStoreRec
         request.mode = ImageStoreMode::ReplaceOnly;
         // The image goes back to the server it failed on, below, not to all.
         request.forwarding = ImageForwarding::Never;
-        const ImageStoreResult stored = theImageDatabase.StoreImage(InstalledImageStoreContext(), request);
+        const ImageStoreResult stored = theImageDatabase.StoreImage(DicomClientImageStore(), request);
         if (!stored.Stored()) {
             OSPMessageBoxWarning(OSPTranslate("Image File Could Not Be Saved"),
                                  OSPTranslate("The corresponding image file could not be saved. %s. Please retry the "

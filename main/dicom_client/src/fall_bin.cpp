@@ -14,6 +14,8 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_adapters/ko_error_text.h"
 #include "dicom_adapters/uid_generation.h"
+#include "dicom_client/client_image_store.h"
+#include "dicom_client/unsaved_image_question.h"
 #include "utility/file_operations.h"
 #include "utility/folders.h"
 #include "utility/folders_scan.h"
@@ -103,12 +105,9 @@ CString GetFallbinFolder()
     bool present = OSPFolderExists(folder);
     for (int attempt = 0; !present && attempt < 3; ++attempt)
         present = OSPCreateFolderPath(folder) || OSPFolderExists(folder);
-    if (!present) {
-        OSPMessageBoxWarning(OSPTranslate("Fall Bin Directory Creation Warning"),
-                             OSPTranslate("Could not create the Fall Bin directory '%s'. Please be sure that you have "
-                                          "the proper read/write permissions."),
-                             folder.GetString());
-    }
+    // The saving road runs below the windows; the pages warn the operator.
+    if (!present)
+        GetUnsavedImageQuestion().WarnFallbinFolderNotCreated(folder);
     return folder;
 }
 
@@ -291,7 +290,7 @@ void RecoverFallbinImages()
         BOOL generateUids;
         CString baseUid;
     };
-    const ImageStoreContext& store = InstalledImageStoreContext();
+    const ImageStoreContext& store = DicomClientImageStore();
     const Settings settings = store.settings.Read([](const CProgramConfigurationFields& f) {
         return Settings{f.m_externalUidGeneration != 0, f.m_dicomBaseUid};
     });

@@ -15,6 +15,7 @@
 #include "dicom_adapters/teeth_coding.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/background_downloader.h"
+#include "dicom_client/client_image_store.h"
 #include "dicom_client/server_list.h"
 #include "import_export_interface/image_retrieval.h"
 #include "platform/ui/cursor.h"
@@ -140,7 +141,7 @@ BOOL ReplaceStampWithFullImage(CBackgroundImageDownloader* downloader, CKoDicomI
     wrapper->selected = selected;
     NormaliseAnatomicCodes(*wrapper);
     const CString uid = GetDicomString(*wrapper, 0x00080018);
-    const ImageStoreContext& store = InstalledImageStoreContext();
+    const ImageStoreContext& store = DicomClientImageStore();
     const BOOL keep = store.settings.Read([](const CProgramConfigurationFields& fields) {
         return fields.m_keepRetrievedImages != 0;
     });

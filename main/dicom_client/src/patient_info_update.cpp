@@ -13,6 +13,7 @@
 #include "Ko/Path.h"
 #include "databases/image_database.h"
 #include "databases/record_text.h"
+#include "dicom_client/client_image_store.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/patient_codes.h"
 #include "platform/ui/message_box.h"
@@ -86,7 +87,7 @@ BOOL CTHREAD_UpdatePatientInfo::UpdateEntry(const Ko::Dicom::Dataset& dataset) {
     request.dataset = dataset;
     request.origin = ImageOrigin::Correction;
     request.mode = ImageStoreMode::ReplaceOnly;
-    return m_database.StoreImage(InstalledImageStoreContext(), request).Stored();
+    return m_database.StoreImage(DicomClientImageStore(), request).Stored();
 }
 
 BOOL CTHREAD_UpdatePatientInfo::UpdateImage(const tagPatientInfoUpdate& request, const CString& path) {

@@ -2,10 +2,12 @@
 
 namespace {
 
-// No one to ask: no file is chosen, the image is not saved.
+// No one to ask: no file is chosen, the image is not saved; a folder that
+// could not be made is told to no one (the fall bin's store then fails).
 class NoOneToAsk final : public IUnsavedImageQuestion {
 public:
     CString ChooseFileForUnsavedImage(const CString&) override { return {}; }
+    void WarnFallbinFolderNotCreated(const CString&) override {}
 };
 
 NoOneToAsk g_noOneToAsk;

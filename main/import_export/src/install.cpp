@@ -13,6 +13,7 @@
 #include "import_export_interface/export_images.h"
 #include "import_export/export_image_saving.h"
 #include "import_export/image_import.h"
+#include "import_export/import_export_image_store.h"
 #include "dicom_adapters/image_wrapper.h"
 #include "import_export/forwarded_images_purge.h"
 #include "import_export/image_conversion.h"
@@ -155,6 +156,7 @@ public:
 
 void InstallImportExport(const ImageStoreContext& store)
 {
+    HoldImportExportImageStore(store);
     static ImageSelection imageSelection;
     InstallImageSelection(&imageSelection);
     static EditImageInformation editImageInformation;

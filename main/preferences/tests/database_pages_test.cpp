@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "page_files_fixture.h"
+#include "pages/image_saving_questions.h"
 #include "preferences/network_folder.h"
 #include "preferences/pages/pref_page_database.h"
 #include "preferences/pages/pref_page_database_clearing.h"
@@ -45,6 +46,8 @@ protected:
     void SetUp() override
     {
         PageFilesTest::SetUp();
+        // The pages tell of a fall bin folder that cannot be made.
+        qm::pages::InstallImageSavingQuestions();
         // A read-only folder is made by checking as another user, who must
         // still reach the folders beside it.
         fs::permissions(root.Root(), fs::perms(0755));
@@ -59,6 +62,7 @@ protected:
     void TearDown() override
     {
         SetMountTableSource(nullptr);
+        qm::pages::UninstallImageSavingQuestions();
         qm::platform::ui::SetMessageBoxHook(nullptr);
         PageFilesTest::TearDown();
     }

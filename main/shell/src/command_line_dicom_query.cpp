@@ -14,6 +14,7 @@
 #include "dicom_client/service_runners.h"
 #include "import_export_interface/image_retrieval.h"
 #include "shell/program_globals.h"
+#include "shell/shell_image_store.h"
 #include "utility/date_time_text.h"
 #include "utility/folders_names.h"
 #include "utility/last_error.h"
@@ -171,7 +172,7 @@ DWORD RunDicomQuery(const CKoDicomServerEntry& server, const char* firstName, co
         ImageStoreRequest store;
         store.dataset = *retrieved.GetAt(0);
         store.origin = ImageOrigin::Retrieval;
-        if (theImageDatabase.StoreImage(InstalledImageStoreContext(), store).Stored())
+        if (theImageDatabase.StoreImage(qm::shell::ShellImageStore(), store).Stored())
             ++downloaded;
         log.Log("%lu: Downloaded - '%s'", n, image.sop.GetString());
     }

@@ -19,6 +19,7 @@
 #include "shell/ixdll_manager.h"
 #include "shell/main_dialog.h"
 #include "platform/ui/message_box.h"
+#include "shell/shell_image_store.h"
 #include "utility/folders_scan.h"
 #include "utility/last_error.h"
 #include "utility/translator.h"
@@ -129,7 +130,7 @@ BOOL RunProcessCT(const char* value)
         }
     }
 
-    const ImageStoreContext& store = InstalledImageStoreContext();
+    const ImageStoreContext& store = qm::shell::ShellImageStore();
     const CProgramConfiguration& settings = store.settings;
     IShellIXDLLManager* extensions = GetShellIXDLLManager();
     CString extension;

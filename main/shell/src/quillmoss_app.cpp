@@ -44,6 +44,7 @@
 #include "shell/program_data_cleanup.h"
 #include "shell/program_globals.h"
 #include "shell/quillmoss_dlg.h"
+#include "shell/shell_image_store.h"
 #include "shell/shortcut_setup.h"
 #include "shell/startup_steps.h"
 #include "shell/startup_timing_log.h"
@@ -151,7 +152,7 @@ void MountDatabases(qm::shell::CStartupTimingLog* log)
     // With the image database, the patients database and the transfer
     // queues open: what a killed run left half-done is finished or undone
     // before anyone sees the images.
-    theImageDatabase.FinishInterruptedWork();
+    theImageDatabase.FinishInterruptedWork(qm::shell::ShellImageStore());
 }
 
 // The initial set-up dialog (first-run or database mode); TRUE for OK.

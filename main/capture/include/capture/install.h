@@ -6,8 +6,12 @@
 // plug-in switches and the barcode manager.
 #pragma once
 
+#include "databases/image_store_context.h"
+
 namespace qm::capture {
 
-void InstallCapture();
+// The capture road saves its images in the context handed here, which
+// outlives it; a test that calls it without one hands the installed context.
+void InstallCapture(const ImageStoreContext& store = InstalledImageStoreContext());
 
 }  // namespace qm::capture

@@ -61,8 +61,8 @@ public:
     BOOL GetNext(LONG& cursor, _KRMImageRecord* record);
     BOOL DeleteImage(const char* uid, BOOL recycle);
     // The start-up's finishing of interrupted stores and deletions
-    // (image_store_repair.h).
-    ImageStoreRepairReport FinishInterruptedWork();
+    // (image_store_repair.h), in the context the interrupted stores ran in.
+    ImageStoreRepairReport FinishInterruptedWork(const ImageStoreContext& store = InstalledImageStoreContext());
     // The one intake (image_store.h): every engine that the context's
     // settings switch on, in order; the patient, the queue and the settings
     // are the context's, which the caller was handed at start-up.
@@ -108,7 +108,8 @@ private:
     // One image of an interrupted store's note finished from its file, or
     // undone when no file of it was written; FALSE when a step failed (the
     // note then stays for the next start).
-    BOOL FinishInterruptedIntake(const CString& uid, const ImageStoreNote& note, ImageStoreRepairReport& report);
+    BOOL FinishInterruptedIntake(const ImageStoreContext& store, const CString& uid, const ImageStoreNote& note,
+                                 ImageStoreRepairReport& report);
     static int Engines();
     static BOOL LocalOn() { return (Engines() & kLocalEngine) != 0; }
     static BOOL SqlOn() { return (Engines() & kSqlEngine) != 0; }

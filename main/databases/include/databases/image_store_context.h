@@ -10,6 +10,8 @@
 // none of them: they outlive every store made with it.
 #pragma once
 
+#include <atomic>
+
 class CKRMDatabasePatients;
 class CKRMDatabaseToStore;
 class CProgramConfiguration;
@@ -27,3 +29,19 @@ struct ImageStoreContext {
 const ImageStoreContext& InstalledImageStoreContext();
 // Called once by the program before start-up; the context outlives the program's run.
 void InstallImageStoreContext(const ImageStoreContext& context);
+
+// A library's own hold on the context its install function was handed, so
+// its code passes that one down rather than asking for a global. Before the
+// install (a test that links the library alone) it holds the installed one.
+class ImageStoreContextHolder {
+public:
+    void Hold(const ImageStoreContext& context) { m_held.store(&context); }
+    const ImageStoreContext& Held() const
+    {
+        const ImageStoreContext* held = m_held.load();
+        return held != nullptr ? *held : InstalledImageStoreContext();
+    }
+
+private:
+    std::atomic<const ImageStoreContext*> m_held{nullptr};
+};

@@ -12,14 +12,19 @@
 #include "databases/image_store.h"
 #include "platform/afx.h"
 
-// FALSE at once for an empty dataset. The store runs in the caller's
-// context. The stored path is filled only when the image database took the
-// image; after a fall-back it is left alone.
-BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const ImageStoreRequest& request,
-                                     CString* storedPath = nullptr);
+class CProgramConfiguration;
 
-// Only with the fall bin switched on (FallbinEnabled).
-BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset);
+// FALSE at once for an empty dataset. The store runs in the caller's
+// context, whose settings also say whether the fall bin takes the image.
+// The stored path is filled only when the image database took the image;
+// after a fall-back it is left alone. When the image database refused the
+// image, its own message goes to storeMessage (and to OSPLastError), whatever
+// the fall-backs then did.
+BOOL SaveAcquiredImageToImagingPaths(const ImageStoreContext& store, const ImageStoreRequest& request,
+                                     CString* storedPath = nullptr, CString* storeMessage = nullptr);
+
+// Only with the fall bin switched on in the settings (FallbinEnabled).
+BOOL SaveImageToFallbinFolder(const Ko::Dicom::Dataset& dataset, const CProgramConfiguration& settings);
 // Asks for a file (GetUnsavedImageQuestion, offered LastImageSaveAsPath)
 // and writes the image to it; the chosen file becomes LastImageSaveAsPath.
 // FALSE when no file was chosen (the image discarded) or it was not written.

@@ -10,6 +10,7 @@
 #include "databases/permissions.h"
 #include "dicom_adapters/attribute_copy.h"
 #include "dicom_adapters/dataset_fields.h"
+#include "import_export/import_export_image_store.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/revision_history.h"
 #include "utility/last_error.h"
@@ -151,7 +152,7 @@ INT_PTR RecordAndWrite(CKoDicomImageWrapperList& images, const std::vector<Ko::D
         ownFiles.push_back(ownFile);
     }
     const std::vector<ImageStoreResult> results =
-        theImageDatabase.StoreImages(InstalledImageStoreContext(), requests, [&](size_t r) {
+        theImageDatabase.StoreImages(ImportExportImageStore(), requests, [&](size_t r) {
             if (progress)
                 progress(static_cast<double>(requested[r]) / static_cast<double>(changed.size()));
         });
@@ -176,7 +177,7 @@ BOOL WriteCorrectedImage(CKoDicomImageWrapper* wrapper, ImageStoreBatch* run)
     if (!RequestCorrectedImageStore(wrapper, run, request, ownFile))
         return FALSE;
     return ReportCorrectedImageStore(wrapper, ownFile,
-                                     theImageDatabase.StoreImage(InstalledImageStoreContext(), request));
+                                     theImageDatabase.StoreImage(ImportExportImageStore(), request));
 }
 
 INT_PTR MergeIntoOldestStudy(CKoDicomImageWrapperList& images, OSPPositionCallback progress)

@@ -5,9 +5,13 @@
 // 156 and 157. The program's main calls InstallPages before start-up.
 #pragma once
 
+#include "databases/image_store_context.h"
+
 namespace qm::pages {
 
-void InstallPages();
+// The pages store their images in the context handed here, which outlives
+// them; a test that calls it without one hands the installed context.
+void InstallPages(const ImageStoreContext& store = InstalledImageStoreContext());
 // Puts back what the layers below have without the pages.
 void UninstallPages();
 

@@ -27,6 +27,7 @@
 #include "import_export_interface/image_retrieval.h"
 #include "pages/field_list.h"
 #include "pages/image_bar_manager.h"
+#include "pages/pages_image_store.h"
 #include "pages/search_field_button_tips.h"
 #include "pages/keyboard_area.h"
 #include "pages/query_keys.h"
@@ -1395,7 +1396,7 @@ void CPageViewQuery::CollectLocalFiles(Entry* result, BOOL pull)
         return;
     }
     retrieved.NormaliseAnatomicCodes(FALSE);
-    const ImageStoreContext& store = InstalledImageStoreContext();
+    const ImageStoreContext& store = qm::pages::PagesImageStore();
     const BOOL keep = store.settings.m_keepRetrievedImages != 0;
     const BOOL addToStore = store.settings.m_addRetrievedToStore != 0;
     status.Restart(OSPTranslate("Retrieving images"), static_cast<int32_t>(retrieved.GetCount()));
@@ -1447,7 +1448,7 @@ BOOL CPageViewQuery::ViewRetrievedImages()
     images.NormaliseAnatomicCodes(FALSE);
     {
         COSPStatusIndicator status(OSPTranslate("Making local image copies ..."), 1);
-        const ImageStoreContext& store = InstalledImageStoreContext();
+        const ImageStoreContext& store = qm::pages::PagesImageStore();
         const BOOL keep = store.settings.m_keepRetrievedImages != 0;
         const BOOL addToStore = store.settings.m_addRetrievedToStore != 0;
         const INT_PTR count = images.GetCount();

@@ -38,7 +38,8 @@ public:
 };
 
 // Warns, then offers the Save-As dialog until a file is chosen or the
-// operator confirms discarding the image.
+// operator confirms discarding the image; warns of a fall bin folder that
+// could not be made.
 class UnsavedImageQuestion final : public IUnsavedImageQuestion {
 public:
     CString ChooseFileForUnsavedImage(const CString& offered) override
@@ -58,6 +59,13 @@ public:
                                        .GetString()))
                 return {};
         }
+    }
+    void WarnFallbinFolderNotCreated(const CString& folder) override
+    {
+        OSPMessageBoxWarning(OSPTranslate("Fall Bin Directory Creation Warning"),
+                             OSPTranslate("Could not create the Fall Bin directory '%s'. Please be sure that you have "
+                                          "the proper read/write permissions."),
+                             folder.GetString());
     }
 };
 

@@ -15,6 +15,7 @@
 #include "dicom_client/full_images.h"
 #include "pages/image_standing.h"
 #include "pages/image_standing_changes.h"
+#include "pages/pages_image_store.h"
 #include "pages/stored_image_write_back.h"
 #include "shell/quillmoss_dlg.h"
 #include "shell/validation_box_dlg.h"
@@ -77,7 +78,7 @@ BOOL SaveImageFileAndEntry(CKoDicomImageWrapper& wrapper)
     request.dataset = wrapper;
     request.origin = ImageOrigin::EditedImage;
     request.mode = ownFile ? ImageStoreMode::AddOrReplace : ImageStoreMode::ReplaceOnly;
-    return TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(InstalledImageStoreContext(), request),
+    return TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(qm::pages::PagesImageStore(), request),
                                    ownFile);
 }
 

@@ -10,6 +10,7 @@
 #include "pages/page_view_images.h"
 #include "pages/page_view_query.h"
 #include "pages/page_worklist.h"
+#include "pages/pages_image_store.h"
 #include "pages/single_image_page.h"
 #include "platform/ui/ui_application.h"
 #include "shell/main_pages.h"
@@ -17,8 +18,9 @@
 
 namespace qm::pages {
 
-void InstallPages()
+void InstallPages(const ImageStoreContext& store)
 {
+    HoldPagesImageStore(store);
     qm::shell::GetMainDialogTeardownSlots().closeImageBar = [] { GetImageBarManager().Close(); };
     qm::shell::GetMainDialogTeardownSlots().closeImageDesktop = [] { CImageDesktopLauncher::Close(); };
     qm::shell::GetStartPageTools().refreshImageDesktop = [] { CImageDesktopLauncher::Refresh(AfxGetMainWnd()); };

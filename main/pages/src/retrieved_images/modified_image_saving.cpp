@@ -8,6 +8,7 @@
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/fall_bin.h"
 #include "pages/image_standing.h"
+#include "pages/pages_image_store.h"
 #include "shell/application_command_line.h"
 #include "dicom_client/acquired_image_saving.h"
 #include "capture/capture_session.h"
@@ -77,7 +78,7 @@ BOOL SaveModifiedImages(CKoDicomImageWrapperList& images, const ModifiedImageSav
         if (prevented)
             request.forwarding = ImageForwarding::Never;
         CString stored;
-        if (!SaveAcquiredImageToImagingPaths(InstalledImageStoreContext(), request, &stored)) {
+        if (!SaveAcquiredImageToImagingPaths(qm::pages::PagesImageStore(), request, &stored)) {
             const CString reason = OSPLastError;
             OSPMessageBoxWarning(OSPTranslate("Unable To Save Images!!!"),
                                  OSPTranslate("The acquired images could not be saved!  %s").GetString(),

@@ -5,6 +5,7 @@
 #include "databases/to_store_queue.h"
 #include "dicom_adapters/dicom_values.h"
 #include "dicom_adapters/image_wrapper.h"
+#include "pages/pages_image_store.h"
 #include "shell/main_dialog.h"
 #include "utility_ui/message_box.h"
 #include "utility/translator.h"
@@ -42,9 +43,10 @@ BOOL WriteBackStoredImage(CKoDicomImageWrapper& wrapper)
     request.origin = ImageOrigin::EditedImage;
     // Queued below, where a record that cannot be made has its own warning.
     request.forwarding = ImageForwarding::Never;
-    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(InstalledImageStoreContext(), request), true))
+    const ImageStoreContext& store = qm::pages::PagesImageStore();
+    if (!TellStoreOfChangedImage(wrapper, theImageDatabase.StoreImage(store, request), true))
         return FALSE;
-    if (theConfiguration.IsAutoStoreEnabled() && !theToStoreDatabase.QueueImage(wrapper, nullptr, nullptr, 0))
+    if (store.settings.IsAutoStoreEnabled() && !store.forwardingQueue.QueueImage(wrapper, nullptr, nullptr, 0))
         OSPMessageBoxWarning(OSPTranslate("Unable To Schedule Modified Image To Be Stored"), "%s",
                              OSPTranslate("The image could not be added to the list of images that is to be "
                                           "stored.  This image entry will have to be added manually.")
