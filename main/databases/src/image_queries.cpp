@@ -282,8 +282,9 @@ BOOL CKRMDatabaseImages::RunQueryByName(const _KRMImageEntry* filter, const CIma
             ReadEachStoredRecord(
                 toRead, FALSE,
                 [&](LONG number, const BYTE* stored) {
-                    _KRMImageEntry entry;
-                    std::memcpy(&entry, stored, sizeof(entry));
+                    // The entry is packed (of alignment 1): it is matched
+                    // where it lies, and only a match is copied out.
+                    const _KRMImageEntry& entry = *reinterpret_cast<const _KRMImageEntry*>(stored);
                     const bool matches = MatchImageEntry(filter, &flags, &entry, fast, extras) != FALSE;
                     if (matches)
                         matched.push_back(entry);
