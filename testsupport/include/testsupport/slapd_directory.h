@@ -183,8 +183,13 @@ public:
                               "KRB5_CONFIG=" + krb + "/krb5.conf KRB5_KTNAME=" + krb + "/ldap.keytab ");
     }
 
+    // A process that only prepared ldap.conf (a test executable does so at
+    // start, for libldap's sake) leaves no folder behind either.
+    ~SlapdDirectory() { Stop(); }
+
     void Stop()
     {
+        const bool serversStarted = !secure.folder.empty() || !plain.folder.empty() || !kerberos.folder.empty();
         secure.Stop();
         plain.Stop();
         kerberos.Stop();
@@ -193,9 +198,12 @@ public:
             pid_t pid = 0;
             if (in >> pid && pid > 0)
                 kill(pid, SIGTERM);
+            kdcPort = 0;
         }
         if (!root.empty()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // The servers write into the folder until they have gone.
+            if (serversStarted)
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             std::error_code ignored;
             std::filesystem::remove_all(root, ignored);
             root.clear();
@@ -252,6 +260,7 @@ private:
             pid_t pid = 0;
             if (in >> pid && pid > 0)
                 kill(pid, SIGTERM);
+            folder.clear();
         }
     };
     Server secure;
