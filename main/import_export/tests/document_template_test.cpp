@@ -45,13 +45,25 @@ const char* const kPython = "/usr/bin/python3";
 
 // The program-data folder (where the working folder lies) is this run's own,
 // fixed before anything asks for it.
-const std::string kProgramData = [] {
-    char pattern[] = "/tmp/qm-doc-data-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    const std::string folder = made ? made : "/tmp";
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    return folder;
-}();
+// Each test runs in a process of its own, which takes the folder away as it ends.
+struct ProgramDataFolder {
+    std::string path;
+    ProgramDataFolder()
+    {
+        char pattern[] = "/tmp/qm-doc-data-XXXXXX";
+        if (const char* made = mkdtemp(pattern))
+            path = made;
+        setenv("XDG_DATA_HOME", path.empty() ? "/tmp" : path.c_str(), 1);
+    }
+    ~ProgramDataFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            fs::remove_all(path, ignored);
+    }
+};
+const ProgramDataFolder kProgramDataFolder;
+const std::string kProgramData = kProgramDataFolder.path.empty() ? "/tmp" : kProgramDataFolder.path;
 
 std::string Shell(const std::string& command)
 {
