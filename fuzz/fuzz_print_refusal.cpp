@@ -8,27 +8,11 @@
 
 #include "../main/print_dialogs/src/print_refusal.h"
 #include "dicom_adapters/dicom_values.h"
+#include "fuzz_input_script.h"
 
 namespace {
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool More() const { return m_at < m_size; }
-    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::string Text()
-    {
-        std::string text;
-        for (size_t i = 0, length = Byte() % 24; i < length && More(); ++i)
-            text += static_cast<char>(Byte());
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
+using Script = qm::fuzz::InputScript;
 
 // The reply's command fields and the film box and session settings a job carries.
 constexpr uint32_t kTags[] = {0x00000002, 0x00000900, 0x00000901, 0x00000902, 0x00001005, 0x20100100,
@@ -48,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int step = 0; step < 16 && script.More(); ++step) {
         const uint8_t op = script.Byte();
         const Ko::Dicom::Dataset& target = op & 1 ? reply : job;
-        SetDicomString(target, kTags[(op >> 1) % std::size(kTags)], script.Text().c_str(), TRUE);
+        SetDicomString(target, kTags[(op >> 1) % std::size(kTags)], script.Text(24).c_str(), TRUE);
     }
     DescribePrintRefusal(reply, job);
     DescribePrintRefusal(job, reply);

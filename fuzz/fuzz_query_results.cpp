@@ -9,30 +9,13 @@
 #include <vector>
 
 #include "dicom_adapters/dicom_values.h"
+#include "fuzz_input_script.h"
 #include "dicom_adapters/image_wrapper_list.h"
 #include "dicom_client/query_results.h"
 
 namespace {
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool More() const { return m_at < m_size; }
-    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::string Text()
-    {
-        const size_t length = Byte() % 12;
-        std::string text;
-        for (size_t i = 0; i < length && More(); ++i)
-            text += static_cast<char>(Byte());
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
+using Script = qm::fuzz::InputScript;
 
 constexpr uint32_t kTags[] = {0x00100010, 0x00100020, 0x00100030, 0x00100040, 0x00080020, 0x00081030,
                               0x00080060, 0x00080061, 0x00200011, 0x0008103E, 0x00080050, 0x00104000};
@@ -69,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (present & 4)
             SetDicomString(d, 0x00080018, image.c_str(), TRUE);
         for (int i = 0, n = script.Byte() % 4; i < n; ++i)
-            SetDicomString(d, kTags[script.Byte() % std::size(kTags)], script.Text().c_str(), TRUE);
+            SetDicomString(d, kTags[script.Byte() % std::size(kTags)], script.Text(12).c_str(), TRUE);
         const uint32_t server = 1u << (script.Byte() % 3);
         const std::string name = "S" + std::to_string(server);
         switch ((op / 5) % 4) {

@@ -8,27 +8,11 @@
 
 #include "../main/dicom_client/src/retrieve_shortfall.h"
 #include "dicom_adapters/dicom_values.h"
+#include "fuzz_input_script.h"
 
 namespace {
 
-class Script {
-public:
-    Script(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool More() const { return m_at < m_size; }
-    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    std::string Text()
-    {
-        std::string text;
-        for (size_t i = 0, length = Byte() % 40; i < length && More(); ++i)
-            text += static_cast<char>(Byte());
-        return text;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
-};
+using Script = qm::fuzz::InputScript;
 
 const char* const kLevels[] = {"IMAGE", "SERIES", "STUDY", "PATIENT", "", "image"};
 
@@ -51,11 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (present & (1u << (tag & 3)))
             SetDicomInt64(response, tag, static_cast<int32_t>(static_cast<int8_t>(script.Byte())), TRUE);
     if (present & 8)
-        SetDicomString(response, 0x00080058, script.Text().c_str(), TRUE);
+        SetDicomString(response, 0x00080058, script.Text(40).c_str(), TRUE);
     std::vector<Ko::Dicom::Dataset> arrived;
     for (int i = 0, n = script.Byte() % 6; i < n; ++i) {
         Ko::Dicom::Dataset image;
-        SetDicomString(image, 0x00080018, script.Byte() & 0x80 ? script.Text().c_str() : Uid(script.Byte()).c_str(),
+        SetDicomString(image, 0x00080018, script.Byte() & 0x80 ? script.Text(40).c_str() : Uid(script.Byte()).c_str(),
                        TRUE);
         arrived.push_back(image);
     }

@@ -41,7 +41,9 @@ using item_slot = Ko::Handle<Vu::Dicom::Dataset>;
 // Which one is in use follows the count, which the compiler cannot follow
 // through the union: it would warn of the other as unset.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class T>
 class value_array {
 public:
