@@ -4,7 +4,8 @@
 // patient_id LIKE 'text%' and patient_name LIKE '%text%' over a table of the
 // same rows (sqlite's LIKE ignores ASCII case too; both scan every row and
 // copy the matches out). Prints each time, the ratio (ours / sqlite; below 1
-// is faster) and the peak memory of each side.
+// is faster) and the peak memory of each side, then each side's peak over
+// what was resident when its side began.
 //   bench_auto_match [folder (default /dev/shm, else /tmp)] [patients (default 100000)]
 #include <sqlite3.h>
 #include <unistd.h>
@@ -59,7 +60,12 @@ int main(int argc, char** argv)
     std::vector<double> theirs;
     std::vector<DWORD> found;
 
+    // Each side's peak starts from what is resident at its reset: the Qt
+    // application and libraries for both, and for sqlite's side also the
+    // heap our side freed but the allocator kept (which sqlite's side then
+    // reuses). The line after the peaks gives each side's own growth.
     ResetPeakMemory();
+    const long oursStart = PeakKibSinceReset();
     {
         CKRMDatabasePatients patients;
         if (!patients.OpenPath((folder + "/" + CKRMDatabasePatients::kFileName).c_str()))
@@ -79,6 +85,7 @@ int main(int argc, char** argv)
     const long oursPeak = PeakKibSinceReset();
 
     ResetPeakMemory();
+    const long theirStart = PeakKibSinceReset();
     sqlite3* db = nullptr;
     if (sqlite3_open((folder + "/patients.sqlite").c_str(), &db) != SQLITE_OK)
         Fail("cannot open sqlite");
@@ -129,6 +136,9 @@ int main(int argc, char** argv)
         std::printf("%-24s %6u matches  ours %8.2f ms  sqlite %8.2f ms  ratio %.2f\n", queries[qi].label, found[qi],
                     ours[qi], theirs[qi], ours[qi] / theirs[qi]);
     std::printf("peak memory: ours %.1f MiB, sqlite %.1f MiB\n", oursPeak / 1024.0, theirPeak / 1024.0);
+    std::printf("peak over resident at start: ours %.1f MiB (from %.1f), sqlite %.1f MiB (from %.1f)\n",
+                (oursPeak - oursStart) / 1024.0, oursStart / 1024.0, (theirPeak - theirStart) / 1024.0,
+                theirStart / 1024.0);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;
