@@ -87,10 +87,10 @@ bool FoldedContains(std::string_view text, const std::string& part)
     return false;
 }
 
-bool FoldedListHolds(const std::string& foldedList, const std::string& foldedPart)
+bool FoldedListHolds(std::string_view foldedList, const std::string& foldedPart)
 {
     bool found = false;
-    ForEachOtherIdPart(CString(foldedList.c_str()), [&](const CString& part) {
+    ForEachOtherIdPart(CString(std::string(foldedList).c_str()), [&](const CString& part) {
         found = found || foldedPart == part.GetString();
     });
     return found;
@@ -127,7 +127,7 @@ BOOL CKRMDatabasePatients::OpenPath(const char* path)
 
 void CKRMDatabasePatients::OnIndexesCleared()
 {
-    m_searchTexts.clear();
+    m_searchTexts.Clear();
     m_OtherIdIndex.RemoveAll();
 }
 
@@ -141,20 +141,14 @@ void CKRMDatabasePatients::IndexSearchTexts(LONG recordNumber, const _KRMPatient
     if (recordNumber < 0)
         return;
     const size_t at = static_cast<size_t>(recordNumber);
-    if (at >= m_searchTexts.size())
-        m_searchTexts.resize(at + 1);
-    SearchTexts& texts = m_searchTexts[at];
     const std::string otherIds = Folded(KRMFieldText(entry.otherPatientIds));
     // Parts already indexed for this record stay: a stale number costs a
     // comparison in memory, never a wrong answer.
-    if (!texts.used || texts.otherIds != otherIds)
+    if (!m_searchTexts.IsKnown(at) || m_searchTexts.GetOtherIds(at) != otherIds)
         ForEachOtherIdPart(CString(otherIds.c_str()), [&](const CString& part) {
             m_OtherIdIndex.Add(part, static_cast<DWORD>(recordNumber));
         });
-    texts.id = Folded(KRMFieldText(entry.patientId));
-    texts.name = Folded(KRMFieldText(entry.patientName));
-    texts.otherIds = otherIds;
-    texts.used = true;
+    m_searchTexts.Set(at, Folded(KRMFieldText(entry.patientId)), Folded(KRMFieldText(entry.patientName)), otherIds);
 }
 
 template <class Accept>
@@ -338,8 +332,8 @@ BOOL CKRMDatabasePatients::DeletePatient(LONG recordNumber)
     COSPCriticalSectionLock lock(this);
     if (!DeleteFileRecord(recordNumber, FALSE))
         return FALSE;
-    if (recordNumber >= 0 && static_cast<size_t>(recordNumber) < m_searchTexts.size())
-        m_searchTexts[static_cast<size_t>(recordNumber)].used = false;
+    if (recordNumber >= 0)
+        m_searchTexts.Forget(static_cast<size_t>(recordNumber));
     return TRUE;
 }
 
@@ -363,7 +357,7 @@ size_t FieldLength(const char* field, size_t width)
     return length;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix)
+bool StartsWith(std::string_view text, const std::string& prefix)
 {
     if (text.size() < prefix.size())
         return false;
@@ -399,8 +393,8 @@ INT_PTR CKRMDatabasePatients::ForEachEntryByIdPrefix(const char* text, const Ent
     RefreshIndex();
     const std::string prefix = Folded(text);
     std::vector<LONG> numbers;
-    for (size_t n = 0; n < m_searchTexts.size(); ++n)
-        if (m_searchTexts[n].used && StartsWith(m_searchTexts[n].id, prefix))
+    for (size_t n = 0; n < m_searchTexts.GetSize(); ++n)
+        if (m_searchTexts.IsKnown(n) && StartsWith(m_searchTexts.GetId(n), prefix))
             numbers.push_back(static_cast<LONG>(n));
     return VisitEntries(
         numbers,
@@ -421,8 +415,8 @@ INT_PTR CKRMDatabasePatients::ForEachEntryByName(const char* text, const EntryVi
     RefreshIndex();
     const std::string part = Folded(text);
     std::vector<LONG> numbers;
-    for (size_t n = 0; n < m_searchTexts.size(); ++n)
-        if (m_searchTexts[n].used && m_searchTexts[n].name.find(part) != std::string::npos)
+    for (size_t n = 0; n < m_searchTexts.GetSize(); ++n)
+        if (m_searchTexts.IsKnown(n) && m_searchTexts.GetName(n).find(part) != std::string_view::npos)
             numbers.push_back(static_cast<LONG>(n));
     return VisitEntries(
         numbers,
@@ -474,12 +468,12 @@ std::vector<_KRMPatientRecord> CKRMDatabasePatients::FindConflictCandidates(cons
     const std::string other = Folded(otherPatientIds);
     std::vector<LONG> numbers;
     // A number this object holds no texts for is read and compared as stored.
-    auto known = [&](DWORD n) { return n < m_searchTexts.size() && m_searchTexts[n].used; };
+    auto known = [&](DWORD n) { return m_searchTexts.IsKnown(n); };
     auto withId = [&](const std::string& wanted) {
         const COTPHashTable::Bucket& bucket = KeyCandidates(wanted.c_str());
         for (DWORD i = 0; i < bucket.GetSize(); ++i) {
             const DWORD n = bucket.GetAt(i);
-            if (!known(n) || m_searchTexts[n].id == wanted)
+            if (!known(n) || m_searchTexts.GetId(n) == wanted)
                 numbers.push_back(static_cast<LONG>(n));
         }
     };
@@ -487,7 +481,7 @@ std::vector<_KRMPatientRecord> CKRMDatabasePatients::FindConflictCandidates(cons
         const COTPHashTable::Bucket& bucket = m_OtherIdIndex.GetBucket(wanted.c_str());
         for (DWORD i = 0; i < bucket.GetSize(); ++i) {
             const DWORD n = bucket.GetAt(i);
-            if (!known(n) || FoldedListHolds(m_searchTexts[n].otherIds, wanted))
+            if (!known(n) || FoldedListHolds(m_searchTexts.GetOtherIds(n), wanted))
                 numbers.push_back(static_cast<LONG>(n));
         }
     };

@@ -1,5 +1,7 @@
 // The patients database: matching, merging, searches and summaries.
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "image_database_fixture.h"
 #include "utility/date_time_text.h"
@@ -87,6 +89,83 @@ TEST_F(PatientsTest, IntakeRecordsThePatientAndTheRebuildFindsThemAll)
     EXPECT_EQ(thePatientsDatabase.GetRecordCount(), 1);  // entries alone record no patient
     thePatientsDatabase.UpdateFromImageDatabase(database.GetLocalImages());
     EXPECT_EQ(thePatientsDatabase.GetRecordCount(), 2);
+}
+
+// The searches compare texts kept in memory in step with every add, merge
+// and deletion: a merge that lengthens a record's texts moves them, and
+// enough deletions make the room they left be taken back. Each search must
+// then still find exactly the stored patients with their own texts, also
+// after the texts are rebuilt from the file.
+TEST_F(PatientsTest, SearchesFollowMergesDeletionsAndTheRoomTakenBack)
+{
+    CKRMDatabasePatients& patients = thePatientsDatabase;
+    const int count = 4000;  // texts enough that the room is taken back
+    auto id = [](int i) { return "Q" + std::to_string(i); };
+    for (int i = 0; i < count; ++i) {
+        // Every fourth patient comes without a name, a later merge gives it one.
+        const std::string name = i % 4 == 0 ? "" : "FAMILY" + std::to_string(i) + "^GIVEN";
+        const _KRMPatientEntry entry = Patient(id(i).c_str(), name.c_str(), 0, "");
+        ASSERT_TRUE(patients.AddPatient(&entry));
+    }
+    std::vector<_KRMPatientRecord> found;
+    ASSERT_EQ(patients.FindByIdPrefix("q", found), count);
+    // Deleted: every patient whose number is odd.
+    std::vector<LONG> deleted;
+    for (const _KRMPatientRecord& record : found)
+        if (std::atoi(record.entry.patientId + 1) % 2 == 1)
+            deleted.push_back(record.recordNumber);
+    ASSERT_TRUE(patients.DeletePatients(deleted));
+    for (int i = 0; i < count; i += 4) {
+        _KRMPatientEntry merged{};
+        const std::string name = "MERGED" + std::to_string(i) + "^NEW";
+        const std::string other = "OTHER" + std::to_string(i);
+        SetPatientEntryFields(&merged, id(i).c_str(), name.c_str(), 0, "", other.c_str(), "", "");
+        ASSERT_TRUE(patients.AddOrUpdatePatient(&merged));
+    }
+    ASSERT_EQ(patients.GetRecordCount(), count / 2);
+
+    auto expectStored = [&] {
+        std::vector<_KRMPatientRecord> all;
+        ASSERT_EQ(patients.FindByIdPrefix("Q", all), count / 2);
+        for (const _KRMPatientRecord& record : all) {
+            const int i = std::atoi(record.entry.patientId + 1);
+            SCOPED_TRACE(record.entry.patientId);
+            ASSERT_EQ(i % 2, 0);
+            EXPECT_STREQ(KRMFieldText(record.entry.patientName),
+                         (i % 4 == 0 ? "MERGED" + std::to_string(i) + "^NEW"
+                                     : "FAMILY" + std::to_string(i) + "^GIVEN")
+                             .c_str());
+        }
+        struct Search {
+            const char* text;
+            bool byId;
+            INT_PTR matches;
+        } searches[] = {
+            {"q3998", true, 1},   {"Q3999", true, 0},       {"q12", true, 56},  // Q12, the even Q120 … Q128 and Q1200 … Q1298
+            {"merged", false, count / 4}, {"^given", false, count / 4},   {"family3999", false, 0},
+            {"ged3996^n", false, 1}, {"family3998^", false, 1},
+        };
+        for (const Search& search : searches) {
+            SCOPED_TRACE(search.text);
+            std::vector<_KRMPatientRecord> matched;
+            EXPECT_EQ(search.byId ? patients.FindByIdPrefix(search.text, matched)
+                                  : patients.FindByName(search.text, matched),
+                      search.matches);
+        }
+        const std::vector<_KRMPatientRecord> holding = patients.FindConflictCandidates("", "other3996", FALSE);
+        ASSERT_EQ(holding.size(), 1u);
+        EXPECT_STREQ(KRMFieldText(holding[0].entry.patientId), "Q3996");
+    };
+    {
+        SCOPED_TRACE("kept in step");
+        expectStored();
+    }
+    patients.Close();
+    ASSERT_TRUE(patients.OpenPath(folder.File(CKRMDatabasePatients::kFileName).c_str()));
+    {
+        SCOPED_TRACE("rebuilt from the file");
+        expectStored();
+    }
 }
 
 }  // namespace

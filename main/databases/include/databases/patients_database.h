@@ -15,6 +15,7 @@
 #include "Ko/DicomDataset.h"
 #include "databases/database_file.h"
 #include "databases/image_entry.h"
+#include "databases/patient_search_texts.h"
 #include "platform/afx.h"
 #include "platform/ole_date_time.h"
 
@@ -107,13 +108,7 @@ private:
     // they compare it (letter case aside): rebuilt with the key index and
     // kept in step by this object's own adds and merges, so that a search
     // reads only the records that match instead of every record.
-    struct SearchTexts {
-        std::string id;
-        std::string name;
-        std::string otherIds;
-        bool used = false;
-    };
-    std::vector<SearchTexts> m_searchTexts;
+    CPatientSearchTexts m_searchTexts;
     // Each part of the Other Patient IDs (split at commas, semicolons and
     // tabs, trimmed), folded, to record numbers.
     COTPHashTable m_OtherIdIndex;
