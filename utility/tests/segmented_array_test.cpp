@@ -219,6 +219,32 @@ TEST(SegmentedArray, RemoveAllKeepingRoomEmptiesAndTheListFillsAgain)
     EXPECT_EQ(array.GetCount(), 0u);
 }
 
+// A first block that reaches an eighth of a block takes its whole room at
+// once; the lists on either side of that step and of the block's end hold
+// every element in order, a fresh list as one filled again.
+TEST(SegmentedArray, ListsAroundTheFirstBlocksGrowthHoldEveryElementInOrder)
+{
+    IntArray reused;
+    for (int count : {1249, 1250, 1251, 1252, 9999, 10000, 10001, 12000}) {
+        SCOPED_TRACE(count);
+        IntArray fresh;
+        reused.RemoveAllKeepingRoom();
+        for (IntArray* array : {&fresh, &reused}) {
+            for (int i = 0; i < count; ++i)
+                array->Add(i * 3);
+            ASSERT_EQ(array->GetCount(), static_cast<DWORD>(count));
+            EXPECT_EQ(array->GetBlockCount(), static_cast<DWORD>((count + 9999) / 10000));
+            int expected = 0;
+            array->ForEach([&](int item) {
+                EXPECT_EQ(item, expected * 3);
+                ++expected;
+            });
+            EXPECT_EQ(expected, count);
+            EXPECT_EQ(array->GetAt(static_cast<DWORD>(count - 1)), (count - 1) * 3);
+        }
+    }
+}
+
 TEST(SegmentedArray, ElementsAreReturnedByReference)
 {
     SmallArray array;

@@ -36,6 +36,12 @@ public:
         const INT_PTR blockCount = m_blocks.GetSize();
         Block* last = blockCount > 0 ? m_blocks[blockCount - 1] : nullptr;
         if (last && last->GetSize() < static_cast<INT_PTR>(kBlockSize)) {
+            // A first block that has grown to an eighth of a block holds a
+            // long list: it takes its whole room now instead of doubling
+            // three more times, each time copying its elements and leaving
+            // the room it grew out of to the allocator, resident but unused.
+            if (blockCount == 1 && last->GetSize() == static_cast<INT_PTR>(kBlockSize / 8))
+                last->SetSize(last->GetSize(), static_cast<INT_PTR>(kBlockSize) - last->GetSize());
             last->Add(element);
             return m_count++;
         }
