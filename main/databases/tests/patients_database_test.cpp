@@ -141,9 +141,14 @@ TEST_F(PatientsTest, SearchesFollowMergesDeletionsAndTheRoomTakenBack)
             bool byId;
             INT_PTR matches;
         } searches[] = {
-            {"q3998", true, 1},   {"Q3999", true, 0},       {"q12", true, 56},  // Q12, the even Q120 … Q128 and Q1200 … Q1298
-            {"merged", false, count / 4}, {"^given", false, count / 4},   {"family3999", false, 0},
-            {"ged3996^n", false, 1}, {"family3998^", false, 1},
+            {"q3998", true, 1},
+            {"Q3999", true, 0},  // deleted
+            {"q12", true, 56},   // Q12, the even Q120 … Q128 and Q1200 … Q1298
+            {"merged", false, count / 4},
+            {"^given", false, count / 4},
+            {"family3999", false, 0},  // deleted
+            {"ged3996^n", false, 1},
+            {"family3998^", false, 1},
         };
         for (const Search& search : searches) {
             SCOPED_TRACE(search.text);
