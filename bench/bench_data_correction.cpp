@@ -30,9 +30,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,34 @@ void RunStudyQuery(const fs::path& base, int entries, long& processPeak)
         }
     });
     const long ourQueryPeak = PeakKibSinceReset() - ourBase;
+    // Ours by step, each the best of five runs after a warm-up as above: the
+    // query filling the map, the study rows read as the dialog reads them,
+    // and the map let go of. Where the time goes, without a profiler.
+    double stepQuery = 1e300, stepRows = 1e300, stepLetGo = 1e300;
+    for (int round = 0; round < 6; ++round) {
+        using Clock = std::chrono::steady_clock;
+        auto map = std::make_unique<QueryResultsMap>();
+        const Clock::time_point start = Clock::now();
+        theImageDatabase.QueryStudyFromDataset(keys, map.get(), nullptr,
+                                               theConfiguration.m_useFastDatabaseSearching, nullptr);
+        const Clock::time_point queried = Clock::now();
+        size_t images = 0, rowBytes = 0;
+        for (const auto& study : map->m_studies) {
+            images += static_cast<size_t>(CountStudyImages(study.get()));
+            rowBytes += StudyRowBytes(study->m_dataset);
+        }
+        const Clock::time_point read = Clock::now();
+        map.reset();
+        const Clock::time_point end = Clock::now();
+        if (images != ourImages || rowBytes != ourRowBytes)
+            Fail("a run by step found other rows");
+        if (round == 0)
+            continue;
+        const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+        stepQuery = std::min(stepQuery, ms(queried - start));
+        stepRows = std::min(stepRows, ms(read - queried));
+        stepLetGo = std::min(stepLetGo, ms(end - read));
+    }
     sqlite3* db = MakePeerTable(base, entries);
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db,
@@ -387,6 +417,8 @@ void RunStudyQuery(const fs::path& base, int entries, long& processPeak)
                 "ratio %.2f\n",
                 entries, ourStudies, ourQuery, peerQuery, ourQuery / peerQuery);
     std::printf("  the peer's rows read and let go of at once %9.2f ms  ratio %.2f\n", peerRead, ourQuery / peerRead);
+    std::printf("  ours by step: the query %.2f ms, the study rows read %.2f ms, the results let go of %.2f ms\n",
+                stepQuery, stepRows, stepLetGo);
     std::printf("  peak memory of the study query: ours %.1f MiB, peer %.1f MiB (rows let go of at once %.1f MiB)\n",
                 static_cast<double>(ourQueryPeak) / 1024.0, static_cast<double>(peerQueryPeak) / 1024.0,
                 static_cast<double>(readPeak) / 1024.0);
