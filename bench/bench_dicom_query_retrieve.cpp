@@ -177,6 +177,8 @@ struct Outcome {
     // files, the same work whoever asks; after it come the answers.
     double firstMatch = 0;
     double lastMatch = 0;
+    // The side's processor time, user and system, in milliseconds.
+    double cpuMs = 0;
 };
 
 // The times at which a side takes in its first and its last match.
@@ -261,6 +263,8 @@ Outcome InChild(Side side)
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     outcome.peakKb = usage.ru_maxrss;
+    outcome.cpuMs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return outcome;
 }
 
@@ -491,6 +495,8 @@ int main(int argc, char** argv)
                 oursFind.firstMatch, dcmtkFind.firstMatch, oursFind.lastMatch - oursFind.firstMatch,
                 dcmtkFind.lastMatch - dcmtkFind.firstMatch,
                 (oursFind.lastMatch - oursFind.firstMatch) / (dcmtkFind.lastMatch - dcmtkFind.firstMatch));
+    std::printf("  processor time (user and system): ours %.1f ms, DCMTK %.1f ms, ratio %.2f\n", oursFind.cpuMs,
+                dcmtkFind.cpuMs, oursFind.cpuMs / dcmtkFind.cpuMs);
     archive.Stop();
     worklists.Stop();
     std::error_code ignored;
