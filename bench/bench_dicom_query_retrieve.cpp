@@ -177,9 +177,19 @@ struct Outcome {
     // files, the same work whoever asks; after it come the answers.
     double firstMatch = 0;
     double lastMatch = 0;
-    // The side's processor time, user and system, in milliseconds.
+    // The processor time of the side's timed part, user and system, all its
+    // threads, in milliseconds.
     double cpuMs = 0;
 };
+
+// This process's processor time so far, user and system, in milliseconds.
+double ProcessorMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 // The times at which a side takes in its first and its last match.
 struct MatchTimes {
@@ -263,8 +273,6 @@ Outcome InChild(Side side)
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     outcome.peakKb = usage.ru_maxrss;
-    outcome.cpuMs = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return outcome;
 }
 
@@ -335,6 +343,7 @@ Outcome DcmtkGet(int port, const std::string& study, const fs::path& out)
 
 Outcome DcmtkFind(int port)
 {
+    const double processor = ProcessorMs();
     const auto started = Clock::now();
     MatchTimes times{started};
     TimedScu scu(times);
@@ -355,6 +364,7 @@ Outcome DcmtkFind(int port)
     }
     scu.releaseAssociation();
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    outcome.cpuMs = ProcessorMs() - processor;
     outcome.firstMatch = times.first;
     outcome.lastMatch = times.last;
     return outcome;
@@ -458,6 +468,7 @@ int main(int argc, char** argv)
         PutText(*keys.Get(), 0x00100010, ko::dicom::vr::PN, "");
         PutText(*keys.Get(), 0x00100020, ko::dicom::vr::LO, "");
         PutText(*keys.Get(), 0x00080050, ko::dicom::vr::SH, "");
+        const double processor = ProcessorMs();
         const auto started = Clock::now();
         Ko::Handle<Ko::Dicom::Services::IDataWriter> collection;
         Ko_CreateDicomDataWriter(nullptr, collection.ReleaseAndGetAddressOf());
@@ -466,6 +477,7 @@ int main(int argc, char** argv)
         Outcome outcome;
         outcome.ok = Service(worklistPort, "WLSCP", Ko::Dicom::Services::IQuery::IID, 0x1000, keys, &timed)->Run() == S_OK;
         outcome.seconds = Seconds(started);
+        outcome.cpuMs = ProcessorMs() - processor;
         outcome.firstMatch = times.first;
         outcome.lastMatch = times.last;
         Ko::Dicom::Services::IDataReader* reader = nullptr;
@@ -495,7 +507,7 @@ int main(int argc, char** argv)
                 oursFind.firstMatch, dcmtkFind.firstMatch, oursFind.lastMatch - oursFind.firstMatch,
                 dcmtkFind.lastMatch - dcmtkFind.firstMatch,
                 (oursFind.lastMatch - oursFind.firstMatch) / (dcmtkFind.lastMatch - dcmtkFind.firstMatch));
-    std::printf("  processor time (user and system): ours %.1f ms, DCMTK %.1f ms, ratio %.2f\n", oursFind.cpuMs,
+    std::printf("  processor time of the timed part (user and system): ours %.1f ms, DCMTK %.1f ms, ratio %.2f\n", oursFind.cpuMs,
                 dcmtkFind.cpuMs, oursFind.cpuMs / dcmtkFind.cpuMs);
     archive.Stop();
     worklists.Stop();
