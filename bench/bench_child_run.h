@@ -19,6 +19,9 @@ struct ChildRun {
     // began, as the side measured it (ChildStepPeakMiB); negative when it
     // measured none.
     double stepPeakMiB = -1;
+    // The child's processor time, user and system, in milliseconds: unlike
+    // the elapsed time it leaves out the waits on a peer.
+    double cpuMilliseconds = 0;
 };
 
 // Set by a side in its child to the peak memory of its timed part over what
@@ -65,7 +68,8 @@ inline ChildRun RunTimedInChild(const std::function<double()>& side)
     wait4(child, &status, 0, &usage);
     if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         fail("a side failed");
-    return {took, usage.ru_maxrss / 1024.0, received[1]};
+    const auto milliseconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return {took, usage.ru_maxrss / 1024.0, received[1], milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
 }
 
 // The side returns false on failure, which ends the benchmark; its whole

@@ -2,8 +2,9 @@
 // M matches (default 10,000) from wlmscpfs, against DcmSCU::sendFINDRequest
 // keeping its responses, with the same return keys. Each side runs in a child
 // process of its own (best of three) so that its peak memory is its own;
-// prints both times, the ratio (ours / DCMTK; below 1 means ours is faster)
-// and both peaks. The worklist files are made with pydicom.
+// prints both times, the ratio (ours / DCMTK; below 1 means ours is faster),
+// both peaks and each side's processor time (most of the elapsed time is
+// wlmscpfs reading and matching its files, the same work whoever asks). The worklist files are made with pydicom.
 //   bench_dicom_client [matches (10000)]
 #include <unistd.h>
 
@@ -183,6 +184,10 @@ int main(int argc, char** argv)
                 dcmtk.peakMiB);
     std::printf("with the communication window offscreen: ours %.1f ms, ratio %.2f; peak memory %.1f MiB\n",
                 windowed.milliseconds, windowed.milliseconds / dcmtk.milliseconds, windowed.peakMiB);
+    std::printf("processor time of those runs (user and system, the waits on wlmscpfs left out): ours %.1f ms, "
+                "windowed %.1f ms, DCMTK DcmSCU %.1f ms, ratio %.2f\n",
+                ours.cpuMilliseconds, windowed.cpuMilliseconds, dcmtk.cpuMilliseconds,
+                ours.cpuMilliseconds / dcmtk.cpuMilliseconds);
     peer.Stop();
     fs::remove_all(root);
     return 0;

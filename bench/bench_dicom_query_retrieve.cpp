@@ -5,7 +5,9 @@
 // and a worklist C-FIND to wlmscpfs giving M matches (default 10,000; the
 // archive's index grows too slowly to hold that many images), ours (the query
 // service into a collection) against DcmSCU::sendFINDRequest keeping its
-// responses. Each side runs in a child process of its own, so that its
+// responses; the C-FIND's time is also split at the first match each side
+// takes in (before it the peer matches its files, the same work whoever
+// asks; after it come the answers). Each side runs in a child process of its own, so that its
 // peak memory is its own. Prints each time, the ratio (ours / DCMTK; below 1
 // means ours is faster) and peak memory; getscu -od and findscu (a process
 // start included) are printed as labelled extras; each side's time is the
@@ -170,6 +172,82 @@ struct Outcome {
     long count = 0;
     long peakKb = 0;
     bool ok = false;
+    // A query's first and last match as the side took it in, in seconds
+    // from the start: before the first the peer is matching its worklist
+    // files, the same work whoever asks; after it come the answers.
+    double firstMatch = 0;
+    double lastMatch = 0;
+    // The processor time of the side's timed part, user and system, all its
+    // threads, in milliseconds.
+    double cpuMs = 0;
+};
+
+// This process's processor time so far, user and system, in milliseconds.
+double ProcessorMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The times at which a side takes in its first and its last match.
+struct MatchTimes {
+    Clock::time_point started;
+    double first = 0;
+    double last = 0;
+    void Took()
+    {
+        last = std::chrono::duration<double>(Clock::now() - started).count();
+        if (first == 0)
+            first = last;
+    }
+};
+
+// Our collection, timing each match written to it.
+class TimedWriter final : public Ko::Dicom::Services::IDataWriter {
+public:
+    TimedWriter(Ko::Dicom::Services::IDataWriter* collection, MatchTimes& times) : m_collection(collection), m_times(times) {}
+    HRESULT QueryInterface(const GUID& iid, void** out) override
+    {
+        if (!out)
+            return E_INVALIDARG;
+        *out = nullptr;
+        if (!Ko::SameId(iid, Ko::Dicom::Services::IDataWriter::IID) && !Ko::SameId(iid, IUnknown::IID))
+            return E_NOINTERFACE;
+        AddRef();
+        *out = static_cast<Ko::Dicom::Services::IDataWriter*>(this);
+        return S_OK;
+    }
+    // Lives on the side's stack, beyond the service that holds it.
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT Write(Ko::Dicom::IDataset* dataset) override
+    {
+        m_times.Took();
+        return m_collection->Write(dataset);
+    }
+    HRESULT Close() override { return m_collection->Close(); }
+
+private:
+    Ko::Dicom::Services::IDataWriter* m_collection;
+    MatchTimes& m_times;
+};
+
+// DCMTK's requester, timing each match it takes in.
+class TimedScu final : public DcmSCU {
+public:
+    explicit TimedScu(MatchTimes& times) : m_times(times) {}
+    OFCondition handleFINDResponse(const T_ASC_PresentationContextID presID, QRResponse* response,
+                                   OFBool& waitForNextResponse) override
+    {
+        if (response && response->m_dataset)
+            m_times.Took();
+        return DcmSCU::handleFINDResponse(presID, response, waitForNextResponse);
+    }
+
+private:
+    MatchTimes& m_times;
 };
 
 // Runs one side in a child process; its time, count and peak memory.
@@ -265,8 +343,10 @@ Outcome DcmtkGet(int port, const std::string& study, const fs::path& out)
 
 Outcome DcmtkFind(int port)
 {
+    const double processor = ProcessorMs();
     const auto started = Clock::now();
-    DcmSCU scu;
+    MatchTimes times{started};
+    TimedScu scu(times);
     Outcome outcome;
     if (!Connect(scu, port, "WLSCP", UID_FINDModalityWorklistInformationModel, false))
         return outcome;
@@ -284,6 +364,9 @@ Outcome DcmtkFind(int port)
     }
     scu.releaseAssociation();
     outcome.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    outcome.cpuMs = ProcessorMs() - processor;
+    outcome.firstMatch = times.first;
+    outcome.lastMatch = times.last;
     return outcome;
 }
 
@@ -385,12 +468,18 @@ int main(int argc, char** argv)
         PutText(*keys.Get(), 0x00100010, ko::dicom::vr::PN, "");
         PutText(*keys.Get(), 0x00100020, ko::dicom::vr::LO, "");
         PutText(*keys.Get(), 0x00080050, ko::dicom::vr::SH, "");
+        const double processor = ProcessorMs();
         const auto started = Clock::now();
         Ko::Handle<Ko::Dicom::Services::IDataWriter> collection;
         Ko_CreateDicomDataWriter(nullptr, collection.ReleaseAndGetAddressOf());
+        MatchTimes times{started};
+        TimedWriter timed(collection.Get(), times);
         Outcome outcome;
-        outcome.ok = Service(worklistPort, "WLSCP", Ko::Dicom::Services::IQuery::IID, 0x1000, keys, collection.Get())->Run() == S_OK;
+        outcome.ok = Service(worklistPort, "WLSCP", Ko::Dicom::Services::IQuery::IID, 0x1000, keys, &timed)->Run() == S_OK;
         outcome.seconds = Seconds(started);
+        outcome.cpuMs = ProcessorMs() - processor;
+        outcome.firstMatch = times.first;
+        outcome.lastMatch = times.last;
         Ko::Dicom::Services::IDataReader* reader = nullptr;
         collection->QueryInterface(Ko::Dicom::Services::IDataReader::IID, reinterpret_cast<void**>(&reader));
         reader->Reset();
@@ -413,6 +502,13 @@ int main(int argc, char** argv)
                 findscuRan ? "" : ", FAILED");
     std::printf("  peak memory: ours %.1f MiB, DCMTK %.1f MiB\n", static_cast<double>(oursFind.peakKb) / 1024.0,
                 static_cast<double>(dcmtkFind.peakKb) / 1024.0);
+    std::printf("  of which the peer matching its files before the first answer: ours %.3f s, DCMTK %.3f s; "
+                "the answers from the first to the last: ours %.3f s, DCMTK %.3f s, ratio %.2f\n",
+                oursFind.firstMatch, dcmtkFind.firstMatch, oursFind.lastMatch - oursFind.firstMatch,
+                dcmtkFind.lastMatch - dcmtkFind.firstMatch,
+                (oursFind.lastMatch - oursFind.firstMatch) / (dcmtkFind.lastMatch - dcmtkFind.firstMatch));
+    std::printf("  processor time of the timed part (user and system): ours %.1f ms, DCMTK %.1f ms, ratio %.2f\n", oursFind.cpuMs,
+                dcmtkFind.cpuMs, oursFind.cpuMs / dcmtkFind.cpuMs);
     archive.Stop();
     worklists.Stop();
     std::error_code ignored;

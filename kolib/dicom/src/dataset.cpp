@@ -80,6 +80,10 @@ HRESULT Dataset::From(IUnknown* object, Ko::Handle<Dataset>& out) noexcept
 
 size_t Dataset::LowerBound(uint32_t tag) const noexcept
 {
+    // Decoding and copying put elements in tag order: a tag past the last
+    // one goes at the end without a search.
+    if (m_elements.empty() || m_elements.back()->Tag() < tag)
+        return m_elements.size();
     const auto position = std::lower_bound(m_elements.begin(), m_elements.end(), tag,
                                            [](const ElementHandle& e, uint32_t t) { return e->Tag() < t; });
     return static_cast<size_t>(position - m_elements.begin());

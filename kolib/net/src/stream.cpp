@@ -10,6 +10,7 @@
 
 #include "platform/winsock_error.h"
 #include "security_status.h"
+#include "waiting_thread.h"
 
 namespace ko::net {
 
@@ -41,10 +42,20 @@ task<void> receive_into(stream_ptr s, io_buffer& buffer)
         callbacks->on_receiving(*s, buffer);
     if (buffer.position > buffer.capacity)
         throw buffer_exception("resize");
+    // A caller's thread that polls for the socket itself polls first when
+    // the last receive left it drained: the PDUs of small answers (query
+    // matches) come a segment each, and a receive tried first would fail
+    // once for each. The poll returns at once when bytes are there.
+    if (h->drained && waiting_thread::current()) {
+        if (const int error = co_await h->readable())
+            fail(*h, error);
+    }
     for (;;) {
-        const ssize_t n = ::recv(h->native(), buffer.data + buffer.position, buffer.capacity - buffer.position, 0);
+        const std::size_t room = buffer.capacity - buffer.position;
+        const ssize_t n = ::recv(h->native(), buffer.data + buffer.position, room, 0);
         if (n > 0) {
             buffer.size = buffer.position + static_cast<std::size_t>(n);
+            h->drained = static_cast<std::size_t>(n) < room;
             co_return;
         }
         if (n == 0)

@@ -71,6 +71,9 @@ public:
     void update_addresses() noexcept;
 
     std::atomic<std::uint32_t> flags{0};
+    // The last receive took less than it had room for, so the socket is
+    // likely empty (one receive runs at a time).
+    bool drained = false;
     Vu::SocketAddress local{};
     Vu::SocketAddress remote{};
 
