@@ -98,7 +98,8 @@ void element_sink::value_piece(const uint8_t* bytes, size_t length, bool whole)
         // Room for the whole declared value at its first piece: growing by
         // doubling would copy a large value once more on the way and touch
         // twice its pages. The room is address space only until the bytes
-        // arrive (a peer that declares more than it sends costs no memory);
+        // arrive (a peer that declares more than it sends costs no memory
+        // beyond the window made ahead);
         // beyond kReservedValue the vector grows as it fills.
         if (m_collected.empty() && m_declared > m_collected.capacity()) {
             m_collected.reserve(std::min<size_t>(m_declared, kReservedValue));
