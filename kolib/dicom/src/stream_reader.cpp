@@ -1,5 +1,7 @@
 #include "kodicom/stream_reader.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -39,6 +41,25 @@ uint32_t Decimal(const uint8_t* bytes, size_t length) noexcept
 namespace {
 // The most room taken for a value before its bytes have arrived.
 constexpr size_t kReservedValue = size_t{1} << 30;
+// From this size the room's pages are made ahead of the bytes, a window at a
+// time in one call: taking them one fault every 4 KiB as the bytes are
+// copied costs about as much again as the copy.
+constexpr size_t kPopulatedValue = size_t{4} << 20;
+constexpr size_t kPopulateWindow = size_t{2} << 20;
+constexpr uintptr_t kPage = 4096;
+
+// Makes the room's pages up to `end` and a window beyond (within the room);
+// how far the room is made now. A refusal (an older system) ends the trying.
+size_t PopulateAhead(const uint8_t* room, size_t capacity, size_t populated, size_t end) noexcept
+{
+    const size_t upTo = std::min(capacity, end + kPopulateWindow);
+    const auto start = reinterpret_cast<uintptr_t>(room);
+    const uintptr_t from = (start + populated) & ~(kPage - 1);
+    const uintptr_t to = (start + upTo + kPage - 1) & ~(kPage - 1);
+    if (madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE) != 0)
+        return capacity;
+    return upTo;
+}
 }  // namespace
 
 element_sink::element_sink() { reset(); }
@@ -77,10 +98,16 @@ void element_sink::value_piece(const uint8_t* bytes, size_t length, bool whole)
         // Room for the whole declared value at its first piece: growing by
         // doubling would copy a large value once more on the way and touch
         // twice its pages. The room is address space only until the bytes
-        // arrive (a peer that declares more than it sends costs no memory);
+        // arrive (a peer that declares more than it sends costs no memory
+        // beyond the window made ahead);
         // beyond kReservedValue the vector grows as it fills.
-        if (m_collected.empty() && m_declared > m_collected.capacity())
+        if (m_collected.empty() && m_declared > m_collected.capacity()) {
             m_collected.reserve(std::min<size_t>(m_declared, kReservedValue));
+            m_populated = 0;
+        }
+        const size_t end = m_collected.size() + length;
+        if (m_collected.capacity() >= kPopulatedValue && end > m_populated && end <= m_collected.capacity())
+            m_populated = PopulateAhead(m_collected.data(), m_collected.capacity(), m_populated, end);
         m_collected.insert(m_collected.end(), bytes, bytes + length);
     }
 }

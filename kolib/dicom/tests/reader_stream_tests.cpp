@@ -3,6 +3,7 @@
 // given transfer syntax; frames of native pixel data; the refusals.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "kodicom/element_header.h"
@@ -80,6 +81,30 @@ TEST(StreamReader, PiecesOfAnySizeBuildTheDatasetTheReaderReads)
             ASSERT_NE(ValueOf(streamed, 0x00081111), nullptr);
             EXPECT_EQ(ValueOf(streamed, 0x00081111)->count(), 0u);
         }
+    }
+}
+
+// Values of several MiB have their room made ahead of their bytes in
+// windows: every byte still lands where it belongs, whatever the pieces.
+TEST(StreamReader, LargeValuesArriveWholeInPiecesOfAnySize)
+{
+    std::string document((5u << 20) + 11, '\0');
+    std::string pixels((9u << 20) + 6, '\0');
+    for (size_t i = 0; i < document.size(); ++i)
+        document[i] = static_cast<char>(i * 7 + (i >> 12));
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<char>(i * 31 + (i >> 16));
+    Bytes body;
+    body.Ex(0x00420011, "OB", document + '\0').Ex(0x7FE00010, "OW", pixels);
+    const std::string file = Part10(kExplicit, body.data);
+    const auto expected = Read(file);
+    for (const size_t piece : {size_t{65531}, (size_t{2} << 20) + 3, file.size()}) {
+        const auto streamed = Stream(file, piece);
+        EXPECT_TRUE(Vu::Dicom::Dataset::Equals(*streamed.Get(), *expected.Get())) << "pieces of " << piece;
+        const auto& frames = ValueOf(streamed, 0x7FE00010)->values<ko::dicom::fragment>();
+        ASSERT_EQ(frames.size(), 1u);
+        ASSERT_EQ(frames[0].size(), pixels.size());
+        EXPECT_EQ(std::memcmp(frames[0].data(), pixels.data(), pixels.size()), 0) << "pieces of " << piece;
     }
 }
 

@@ -7,6 +7,10 @@
 #include <openssl/x509v3.h>
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <mutex>
+#include <vector>
 
 #include "certificate_store.h"
 #include "platform/codepage.h"
@@ -49,6 +53,88 @@ void AddTrusted(X509_STORE* store, const std::vector<certificate_ptr>& certifica
     ERR_clear_error();
 }
 
+// The system's authorities, read and parsed once and again only when their
+// file changes: parsing its some 150 certificates took tens of milliseconds,
+// which every TLS association paid when it made its credentials.
+class system_authorities {
+public:
+    ~system_authorities() { Forget(); }
+
+    // Trusts, in the store, what the file holds now.
+    void AddTo(X509_STORE* store)
+    {
+        struct stat info {};
+        const bool present = ::stat(system_ca_bundle, &info) == 0;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!present) {
+            Forget();  // no system authorities: only the library's store is trusted
+            return;
+        }
+        const file_key key{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                           static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                           static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+        if (!m_read || !(key == m_key)) {
+            Forget();
+            Read();
+            m_key = key;
+            m_read = true;
+        }
+        for (X509* certificate : m_certificates)
+            X509_STORE_add_cert(store, certificate);
+        for (X509_CRL* list : m_revocations)
+            X509_STORE_add_crl(store, list);
+        ERR_clear_error();
+    }
+
+private:
+    struct file_key {
+        std::uint64_t device, inode;
+        std::int64_t size, seconds, nanoseconds;
+        bool operator==(const file_key&) const = default;
+    };
+
+    // What loading the file into a store gives, as it gave each context before.
+    void Read()
+    {
+        X509_STORE* read = X509_STORE_new();
+        if (!read)
+            throw std::bad_alloc();
+        if (X509_STORE_load_file(read, system_ca_bundle) != 1)
+            ERR_clear_error();
+        const STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(read);
+        for (int i = 0; i < sk_X509_OBJECT_num(objects); ++i) {
+            X509_OBJECT* object = sk_X509_OBJECT_value(objects, i);
+            if (X509* certificate = X509_OBJECT_get0_X509(object); certificate && X509_up_ref(certificate) == 1)
+                m_certificates.push_back(certificate);
+            else if (X509_CRL* list = X509_OBJECT_get0_X509_CRL(object); list && X509_CRL_up_ref(list) == 1)
+                m_revocations.push_back(list);
+        }
+        X509_STORE_free(read);
+    }
+    void Forget() noexcept
+    {
+        for (X509* certificate : m_certificates)
+            X509_free(certificate);
+        for (X509_CRL* list : m_revocations)
+            X509_CRL_free(list);
+        m_certificates.clear();
+        m_revocations.clear();
+        m_read = false;
+    }
+
+    std::mutex m_lock;
+    bool m_read = false;
+    file_key m_key{};
+    std::vector<X509*> m_certificates;
+    std::vector<X509_CRL*> m_revocations;
+};
+
+system_authorities& SystemAuthorities()
+{
+    static system_authorities authorities;
+    return authorities;
+}
+
 }  // namespace
 
 credentials_handle acquire_tls_credentials(const certificate_ptr& certificate, const std::u16string& target)
@@ -65,8 +151,7 @@ credentials_handle acquire_tls_credentials(const certificate_ptr& certificate, c
     handle->client_context = context;
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     X509_STORE* trusted = SSL_CTX_get_cert_store(context);
-    if (X509_STORE_load_file(trusted, system_ca_bundle) != 1)
-        ERR_clear_error();  // no system authorities: only the library's store is trusted
+    SystemAuthorities().AddTo(trusted);
     AddTrusted(trusted, library_store_certificates());
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
     if (certificate && certificate->key) {

@@ -61,6 +61,7 @@ private:
     std::vector<stream_record> m_records;
     std::vector<uint8_t> m_collected;  // pieces of the value being read
     uint32_t m_declared = 0;           // its defined length, 0 when undefined
+    size_t m_populated = 0;            // how much of its room has its pages made
     const uint8_t* m_whole = nullptr;  // a value given whole, not collected
     size_t m_wholeLength = 0;
     std::vector<fragment> m_fragments;  // encapsulated pixel data so far
