@@ -75,14 +75,14 @@ constexpr WPARAM kLayoutKey = 8;
 
 // The single frame's image of the wrapper when the strip may show it as it
 // is: no larger than the frame's thumbnail side nor the strip's, so that
-// both reductions would be plain copies of it (and the frame has made no
-// thumbnail copy of it); else null.
+// both reductions would be plain copies of it (a thumbnail another page
+// made of it since is one too); else null.
 COIPImage* ImageTheStripMayShow(const CKoDicomImageWrapper* wrapper, int stripSide)
 {
     if (!wrapper || wrapper->GetFrameCount() != 1)
         return nullptr;
     const CKoDicomImageWrapperIObject* frame = wrapper->GetFrame(0);
-    if (!frame || frame->thumbnail || !frame->image || !frame->image->IsValid())
+    if (!frame || !frame->image || !frame->image->IsValid())
         return nullptr;
     const auto side = std::min<uint32_t>(kThumbnailSide, static_cast<uint32_t>(std::max(0, stripSide)));
     if (stripSide <= 0 || frame->image->GetWidth() > side || frame->image->GetHeight() > side)
