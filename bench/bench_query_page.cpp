@@ -264,11 +264,14 @@ double OursAnswers(int port, int answers)
         std::fprintf(stderr, "ours: %zu series rows under the study\n", series.size());
         return -1;
     }
+    ResetPeakMemory();
+    const long resident = PeakKibSinceReset();
     const auto start = Clock::now();
     if (!qm::test::DoubleClickResultRow(world.Page(), series[0]))
         return -1;
     const size_t shown = qm::test::ResultChildren(world.Page(), series[0]).size();
     const double took = MsSince(start);
+    ChildStepPeakMiB() = static_cast<double>(PeakKibSinceReset() - resident) / 1024.0;
     if (static_cast<int>(shown) != answers || !world.Ready()) {
         std::fprintf(stderr, "ours: %zu of %d answers shown\n", shown, answers);
         return -1;
@@ -296,6 +299,8 @@ double DcmtkAnswers(int port, int answers)
         keys.push_back(key);
     keys.push_back(OFString(("0020,000d=" + kAnswersStudy).c_str()));
     keys.push_back(OFString(("0020,000e=" + kAnswersStudy + ".1").c_str()));
+    ResetPeakMemory();
+    const long resident = PeakKibSinceReset();
     const auto start = Clock::now();
     DcmFindSCU scu;
     KeepingFindCallback callback;
@@ -306,6 +311,7 @@ double DcmtkAnswers(int port, int answers)
         EXS_Unknown, DIMSE_BLOCKING, 0, ASC_DEFAULTMAXPDU, OFFalse, OFFalse, 1, FEM_none, -1, &keys, &callback);
     scu.dropNetwork();
     const double took = MsSince(start);
+    ChildStepPeakMiB() = static_cast<double>(PeakKibSinceReset() - resident) / 1024.0;
     if (found.bad() || static_cast<int>(callback.kept.size()) != answers) {
         std::fprintf(stderr, "DCMTK: %zu of %d answers: %s\n", callback.kept.size(), answers, found.text());
         return -1;
@@ -474,6 +480,9 @@ int main(int argc, char** argv)
                 "DcmFindSCU (findscu) in-process %.1f ms, ratio %.2f; peak memory ours %.1f MiB, DCMTK %.1f MiB\n",
                 answers, oursAnswers.milliseconds, dcmtkAnswers.milliseconds,
                 oursAnswers.milliseconds / dcmtkAnswers.milliseconds, oursAnswers.peakMiB, dcmtkAnswers.peakMiB);
+    // As for the View below: ours holds the main dialog before the click.
+    std::printf("  peak memory of the answers over what was resident before them: ours %.1f MiB, DCMTK %.1f MiB\n",
+                oursAnswers.stepPeakMiB, dcmtkAnswers.stepPeakMiB);
     const ChildRun oursView = BestTimedChildRun(3, [&] { return OursView(port, images); });
     const ChildRun dcmtkView = BestTimedChildRun(3, [&] { return DcmtkView(port, images, true); });
     const ChildRun dcmtkFolder = BestTimedChildRun(3, [&] { return DcmtkView(port, images, false); });

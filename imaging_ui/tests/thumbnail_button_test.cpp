@@ -1,6 +1,6 @@
 // The strip's cells: their rectangles, caption colours, the empty text,
 // dragging a cell onto a registered window, shell files dropped on the
-// strip, animation ticks, and the strip's picture for the docs.
+// strip, animation ticks, lent images, and the strip's picture for the docs.
 #include "imaging_ui/thumbnail_button.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +13,13 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <tuple>
 
+#include "imaging/image.h"
 #include "imaging_ui/thumbnail_ctrl.h"
+#include "imaging_ui/thumbnail_entry.h"
 #include "platform/ui/gdi_sys_colors.h"
 #include "platform/ui/shell_drop.h"
 #include "testsupport/isolated_folders.h"
@@ -431,4 +435,64 @@ TEST(ThumbnailCheckBoxes, DrawnAtTheImageCornerAndTickedWhenSelected)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+
+// What the owner lends for a key: asked at each paint, so a cell shows the
+// image of the moment, never one the owner has replaced and freed since.
+TEST(ThumbnailLentImages, ACellShowsTheLendersImageOfTheMomentWithoutACopy)
+{
+    Owner owner;
+    auto strip = MakeStrip(owner, 1, 1, CRect(0, 0, 240, 240));
+    strip->SetThemedCells(FALSE);
+    struct Lender {
+        COIPImage* image = nullptr;
+    } lender;
+    strip->SetImageLender(
+        +[](uintptr_t context, int32_t key1, int32_t key2) -> COIPImage* {
+            return key1 == 7 && key2 == 3 ? reinterpret_cast<Lender*>(context)->image : nullptr;
+        },
+        reinterpret_cast<uintptr_t>(&lender));
+    auto green = Solid(100, 100, 0, 200, 0);
+    lender.image = green.get();
+    ASSERT_EQ(strip->AppendLentImage("lent", 7, 3), 0);
+    EXPECT_EQ(strip->GetEntry(0)->GetImage(), green.get()) << "the image itself, no copy";
+    // Inside the 171-pixel square the 100 x 100 picture fills in the image rectangle (5, 5, 235, 176).
+    const CRect inside(40, 10, 200, 170);
+    qm::test::TempFolder shots("qm-thumb-lent");
+    const auto count = [&](QColor colour) {
+        Settle();
+        strip->Invalidate(FALSE);
+        const std::string png = (shots.path() / "lent.png").string();
+        EXPECT_TRUE(qm::platform::ui::RenderWindowToPng(strip.get(), png));
+        const QImage shot = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+        int n = 0;
+        for (int y = inside.top; y < inside.bottom; ++y)
+            for (int x = inside.left; x < inside.right; ++x)
+                n += QColor(shot.pixel(x, y)) == colour ? 1 : 0;
+        return n;
+    };
+    const int area = inside.Width() * inside.Height();
+    EXPECT_EQ(count(QColor(0, 200, 0)), area);
+    // The owner replaces its image and frees the old one before the strip is rebuilt.
+    auto blue = Solid(100, 100, 0, 0, 220);
+    lender.image = blue.get();
+    green.reset();
+    EXPECT_EQ(count(QColor(0, 0, 220)), area);
+    auto copy = std::make_unique<COIPThumbnailCtrlEntry>(strip.get());
+    copy->CopyFrom(strip->GetEntry(0));
+    ASSERT_NE(copy->GetImage(), nullptr);
+    EXPECT_NE(copy->GetImage(), blue.get()) << "a copy owns its own picture";
+    RGBQUAD copied{}, lent{};
+    ASSERT_TRUE(copy->GetImage()->GetPixelColor(50, 50, &copied) && blue->GetPixelColor(50, 50, &lent));
+    EXPECT_EQ(std::make_tuple(copied.rgbRed, copied.rgbGreen, copied.rgbBlue),
+              std::make_tuple(lent.rgbRed, lent.rgbGreen, lent.rgbBlue));
+    copy.reset();
+    // Nothing lent for the keys: the crossed box of an entry without an image.
+    strip->SetEntryKeys(0, 8, 3);
+    EXPECT_EQ(strip->GetEntry(0)->GetImage(), nullptr);
+    EXPECT_EQ(count(QColor(0, 0, 220)), 0);
+    const COLORREF gray = GetSysColor(COLOR_GRAYTEXT);
+    EXPECT_GT(count(QColor(GetRValue(gray), GetGValue(gray), GetBValue(gray))), area / 2);
+    strip.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 }  // namespace thumbnail_button_test

@@ -35,6 +35,10 @@ constexpr WPARAM OIP_TN_HOVER = 0xDDCC;
 constexpr WPARAM OIP_TN_DROPPED = 0xFFEE;
 constexpr WPARAM OIP_TN_DROPFILES = 0xAAFF;  // lParam: the HDROP, the receiver's to read and finish
 
+// The lender of lent entries: the image the owner shows now for the keys,
+// or null; it stays the owner's and is asked again at each use.
+using OIPThumbnailImageLender = COIPImage* (*)(uintptr_t context, int32_t key1, int32_t key2);
+
 // Tip text callbacks: FALSE shows no tip.
 using OIPThumbnailToolTipCallback = BOOL (*)(COIPThumbnailCtrl* control, int index, int32_t key1, int32_t key2,
                                              CString* text);
@@ -86,6 +90,9 @@ public:
     virtual void SetCaptionFont(CFont* font);
     virtual void SetWaitLimit(int limit) { m_waitLimit = limit; }
     virtual void SetToolTipCallbackEx(OIPThumbnailToolTipCallbackEx callback, uintptr_t context);
+    // None, the default, lends nothing: lent entries show no image.
+    void SetImageLender(OIPThumbnailImageLender lender, uintptr_t context);
+    COIPImage* LentImage(int32_t key1, int32_t key2) const;
     virtual void SetToolTipCallback(OIPThumbnailToolTipCallback callback) { m_toolTipCallback = callback; }
     virtual void SetToolTipContext(uintptr_t context) { m_toolTipContext = context; }
     virtual void SetNotifyWindow(CWnd* window) { m_notifyWindow = window; }
@@ -138,6 +145,11 @@ public:
     virtual int AppendImage(COIPImage* image, const char* caption, int32_t key1, int32_t key2, BOOL loadNow,
                             BOOL borrow);
     virtual int AppendPackedDIB(HGLOBAL block, const char* caption, int32_t key1, int32_t key2, BOOL loadNow);
+    // An entry that shows the lender's image for its keys as it is, without
+    // a copy; for an owner whose pictures already fit the thumbnail's size,
+    // so that their reduced copies would be plain copies of them. The entry
+    // keeps no pointer: an image the owner replaces or frees is never read.
+    virtual int AppendLentImage(const char* caption, int32_t key1, int32_t key2);
     virtual int AppendCopy(const COIPThumbnailCtrlEntry* entry);
     virtual int InsertText(int index, const char* caption, int32_t key1, int32_t key2);
     virtual int InsertFile(int index, const char* path, const char* caption, int32_t key1, int32_t key2,
@@ -258,6 +270,8 @@ private:
     OIPThumbnailToolTipCallback m_toolTipCallback = nullptr;
     OIPThumbnailToolTipCallbackEx m_toolTipCallbackEx = nullptr;
     uintptr_t m_toolTipContext = 0;
+    OIPThumbnailImageLender m_imageLender = nullptr;
+    uintptr_t m_imageLenderContext = 0;
     char m_toolTipBuffer[1024]{};
     int m_orientation;
     int m_columns;

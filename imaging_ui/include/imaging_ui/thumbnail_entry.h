@@ -74,6 +74,9 @@ public:
     // entry is loaded. With borrow the entry shows the image and never frees it.
     virtual void SetImage(COIPImage* image, const char* caption, int32_t key1, int32_t key2, BOOL loadNow,
                           BOOL borrow);
+    // Shows the owner's lent image for the entry's keys (LentImage), asked
+    // at each use; nothing is copied or kept.
+    virtual void SetLentImage(const char* caption, int32_t key1, int32_t key2);
     // The block stays the caller's; without load now it must stay alive
     // until the entry is loaded.
     virtual void SetPackedDIB(HGLOBAL block, const char* caption, int32_t key1, int32_t key2, BOOL loadNow);
@@ -111,8 +114,10 @@ public:
     COLORREF selectedCaptionColor;
     BOOL selected = FALSE;
     BOOL ownsImages = TRUE;
+    BOOL lent = FALSE;
 
-    COIPImage* GetImage() const { return m_image; }
+    // A lent entry's image is the owner's lent one of the moment.
+    COIPImage* GetImage() const;
     const std::vector<COIPImage*>& GetSequence() const { return m_sequence; }
     double GetSequencePosition() const { return m_sequencePosition; }
     COIPThumbnailCtrl* GetOwner() const { return m_owner; }

@@ -254,6 +254,11 @@ int COIPThumbnailCtrl::AppendPackedDIB(HGLOBAL block, const char* caption, int32
     return InsertPackedDIB(-1, block, caption, key1, key2, loadNow);
 }
 
+int COIPThumbnailCtrl::AppendLentImage(const char* caption, int32_t key1, int32_t key2)
+{
+    return InsertWith(-1, [&](COIPThumbnailCtrlEntry* e) { e->SetLentImage(caption, key1, key2); });
+}
+
 int COIPThumbnailCtrl::AppendCopy(const COIPThumbnailCtrlEntry* entry)
 {
     return InsertCopy(-1, entry);
@@ -518,6 +523,17 @@ void COIPThumbnailCtrl::SetToolTipCallbackEx(OIPThumbnailToolTipCallbackEx callb
 {
     m_toolTipCallbackEx = callback;
     m_toolTipContext = context;
+}
+
+void COIPThumbnailCtrl::SetImageLender(OIPThumbnailImageLender lender, uintptr_t context)
+{
+    m_imageLender = lender;
+    m_imageLenderContext = context;
+}
+
+COIPImage* COIPThumbnailCtrl::LentImage(int32_t key1, int32_t key2) const
+{
+    return m_imageLender ? m_imageLender(m_imageLenderContext, key1, key2) : nullptr;
 }
 
 void COIPThumbnailCtrl::SetShowEmptyText(BOOL show)

@@ -44,7 +44,15 @@ void COIPThumbnailCtrlEntry::ReleaseImages()
                 delete image;
     m_sequence.clear();
     m_image = nullptr;
+    lent = FALSE;
     m_sequencePosition = 0.0;
+}
+
+COIPImage* COIPThumbnailCtrlEntry::GetImage() const
+{
+    if (lent)
+        return m_owner ? m_owner->LentImage(key1, key2) : nullptr;
+    return m_image;
 }
 
 void COIPThumbnailCtrlEntry::StoreCaptionAndKeys(const char* newCaption, int32_t newKey1, int32_t newKey2)
@@ -175,6 +183,18 @@ void COIPThumbnailCtrlEntry::SetImage(COIPImage* image, const char* newCaption, 
     StoreCaptionAndKeys(newCaption, newKey1, newKey2);
 }
 
+void COIPThumbnailCtrlEntry::SetLentImage(const char* newCaption, int32_t newKey1, int32_t newKey2)
+{
+    ReleaseImages();
+    if (!m_owner)
+        return;
+    lent = TRUE;
+    ownsImages = FALSE;
+    loaded = TRUE;
+    m_loadPending = FALSE;
+    StoreCaptionAndKeys(newCaption, newKey1, newKey2);
+}
+
 void COIPThumbnailCtrlEntry::SetPackedDIB(HGLOBAL block, const char* newCaption, int32_t newKey1, int32_t newKey2,
                                           BOOL loadNow)
 {
@@ -209,7 +229,8 @@ void COIPThumbnailCtrlEntry::CopyFrom(const COIPThumbnailCtrlEntry* other)
     ReleaseImages();
     if (!m_owner || !other)
         return;
-    m_image = other->m_image ? other->m_image->Clone(TRUE) : nullptr;
+    const COIPImage* image = other->GetImage();
+    m_image = image ? image->Clone(TRUE) : nullptr;
     ownsImages = TRUE;
     loaded = TRUE;
     StoreCaptionAndKeys(other->caption.GetString(), other->key1, other->key2);
@@ -240,8 +261,8 @@ void COIPThumbnailCtrlEntry::Load(int32_t extra)
 
 COIPImage* COIPThumbnailCtrlEntry::GetDisplayImage(int interval, int cycle)
 {
-    if (m_image)
-        return m_image;
+    if (COIPImage* image = GetImage())
+        return image;
     if (m_sequence.empty())
         return nullptr;
     const double count = static_cast<double>(m_sequence.size());
@@ -254,7 +275,8 @@ COIPImage* COIPThumbnailCtrlEntry::GetDisplayImage(int interval, int cycle)
 
 COSPImageList* COIPThumbnailCtrlEntry::CreateDragImage(POINT* hotSpot)
 {
-    const COIPImage* source = m_image ? m_image : (m_sequence.empty() ? nullptr : m_sequence.front());
+    const COIPImage* image = GetImage();
+    const COIPImage* source = image ? image : (m_sequence.empty() ? nullptr : m_sequence.front());
     if (!source)
         return nullptr;
     std::unique_ptr<COIPImage> copy(OIPCreateReducedCopy(source, 128));

@@ -1205,7 +1205,14 @@ BOOL CDbyteFile::FillScanBuffer(LONG first)
 {
     m_scanSlots = 0;
     m_scanFirst = first;
-    const uint64_t slotsPerChunk = std::max<uint64_t>(1, kScanChunkBytes / m_slotSize);
+    // No more than the file holds from there: the read could fill no more,
+    // and a small file (a queue, a new database) would else keep a whole
+    // chunk cleared for nothing while it is open. Slots added later are
+    // read by the next fill.
+    const uint64_t offset = SlotOffset(first);
+    const uint64_t size = FileSize();
+    const uint64_t slotsLeft = size > offset ? (size - offset + m_slotSize - 1) / m_slotSize : 1;
+    const uint64_t slotsPerChunk = std::clamp<uint64_t>(slotsLeft, 1, std::max<uint64_t>(1, kScanChunkBytes / m_slotSize));
     try {
         m_scanBuffer.resize(slotsPerChunk * m_slotSize);
     } catch (const std::bad_alloc&) {

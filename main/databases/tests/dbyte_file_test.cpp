@@ -303,6 +303,40 @@ TEST_F(DbyteFileTest, ScansVisitEveryRecordInBothModes)
     }
 }
 
+// Each part of a scan reads what the file holds from there, however little
+// that was at the last scan: after another writer added records to a file
+// of two, the next scan reads every one of them.
+TEST_F(DbyteFileTest, AScanAfterAnotherWriterAddedReadsEveryRecord)
+{
+    const std::string path = Path();
+    CDbyteFile db;
+    ASSERT_TRUE(db.Open(path.c_str(), kRecordSize, 2));
+    std::vector<LONG> written = {0, 1};
+    for (LONG n : written)
+        ASSERT_TRUE(db.WriteRecord(n, Record(static_cast<uint32_t>(n) + 1).data(), FALSE));
+    auto scan = [&db] {
+        std::vector<LONG> found;
+        LONG position = db.FindFirstRecord();
+        LONG number = -1;
+        std::vector<unsigned char> out(kRecordSize);
+        while (position >= 0 && db.FindNextRecord(position, out.data(), &number) == 1) {
+            EXPECT_EQ(Word(out, 0), static_cast<uint32_t>(number) + 1);
+            found.push_back(number);
+        }
+        return found;
+    };
+    EXPECT_EQ(scan(), written);
+    {
+        CDbyteFile other;
+        ASSERT_TRUE(other.Open(path.c_str(), kRecordSize, 2));
+        for (LONG n = 2; n < 60000; n += 7) {
+            ASSERT_TRUE(other.WriteRecord(n, Record(static_cast<uint32_t>(n) + 1).data(), FALSE));
+            written.push_back(n);
+        }
+    }
+    EXPECT_EQ(scan(), written);
+}
+
 // A record written far past the end leaves a hole in the file, which a
 // scan passes over without reading: its slots are still empty slots to add
 // into, and a record written into it later is found by the next scan.

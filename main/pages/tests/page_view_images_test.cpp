@@ -211,7 +211,26 @@ TEST_F(RetrievedImagesPage, TheStripShowsEachFramesThumbnailAndSmallImagesKeepNo
         std::unique_ptr<COIPImage> through(OIPCreateReducedCopy(frame->image, 256));
         std::unique_ptr<COIPImage> expected(OIPCreateReducedCopy(through.get(), side));
         EXPECT_TRUE(SamePicture(strip.GetEntry(entry)->GetImage(), expected.get())) << i;
+        // One that fits the strip's side too is shown as it is, no copy held.
+        const bool asItIs = fits && sizes[i].first <= side && sizes[i].second <= side;
+        EXPECT_EQ(strip.GetEntry(entry)->GetImage() == frame->image, asItIs) << i;
     }
+    // An edit decodes the frames again in place, freeing the old images,
+    // before the views are rebuilt, and the single-image page makes each
+    // frame's thumbnail for its series strip: meanwhile the strip shows the
+    // new images.
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        CKoDicomImageWrapper* wrapper = Images()[static_cast<INT_PTR>(i)];
+        const COIPImage* before = wrapper->GetFrame(0)->image;
+        ASSERT_EQ(wrapper->ReloadImages(nullptr, TRUE), 1u) << i;
+        ASSERT_NE(wrapper->GetFrame(0)->image, before) << i;
+        ASSERT_NE(wrapper->GetFrame(0)->GetThumbnail(256), nullptr) << i;
+        if (sizes[i].first <= side && sizes[i].second <= side && sizes[i].first <= 256 && sizes[i].second <= 256) {
+            EXPECT_EQ(strip.GetEntry(EntryOf(page, wrapper))->GetImage(), wrapper->GetFrame(0)->image) << i;
+        }
+    }
+    strip.Invalidate(FALSE);
+    strip.UpdateWindow();
 }
 
 TEST_F(RetrievedImagesPage, AnEmptyRetrievalSaysSoAndLeavesTheViewsEmpty)

@@ -73,6 +73,23 @@ constexpr WPARAM kLayoutCleared = 6;
 constexpr WPARAM kLayoutImageMoved = 7;
 constexpr WPARAM kLayoutKey = 8;
 
+// The single frame's image of the wrapper when the strip may show it as it
+// is: no larger than the frame's thumbnail side nor the strip's, so that
+// both reductions would be plain copies of it (a thumbnail another page
+// made of it since is one too); else null.
+COIPImage* ImageTheStripMayShow(const CKoDicomImageWrapper* wrapper, int stripSide)
+{
+    if (!wrapper || wrapper->GetFrameCount() != 1)
+        return nullptr;
+    const CKoDicomImageWrapperIObject* frame = wrapper->GetFrame(0);
+    if (!frame || !frame->image || !frame->image->IsValid())
+        return nullptr;
+    const auto side = std::min<uint32_t>(kThumbnailSide, static_cast<uint32_t>(std::max(0, stripSide)));
+    if (stripSide <= 0 || frame->image->GetWidth() > side || frame->image->GetHeight() > side)
+        return nullptr;
+    return frame->image;
+}
+
 int GridValue(int32_t value) { return value < 1 ? 1 : value; }
 
 }  // namespace
@@ -151,6 +168,14 @@ BOOL CPageViewImages::OnInitDialog()
     m_layoutStrip.SetDragEnabled(TRUE);
     m_thumbnails.SetNotifyWindow(this);
     m_thumbnails.SetNotifyMessage(kThumbnailMessage);
+    // Asked at each paint, so a strip entry never holds an image that an
+    // edit or a reload replaced before the views are rebuilt.
+    m_thumbnails.SetImageLender(
+        +[](uintptr_t context, int32_t key1, int32_t) -> COIPImage* {
+            auto* page = reinterpret_cast<CPageViewImages*>(context);
+            return ImageTheStripMayShow(page->WrapperOfKey(key1), page->m_thumbnails.GetThumbnailSize());
+        },
+        reinterpret_cast<uintptr_t>(this));
     m_thumbnails.SetGrid(GridValue(theConfiguration.m_thumbnailGridColumns),
                          GridValue(theConfiguration.m_thumbnailGridRows));
     m_collection.SetNotifyWindow(this);
@@ -1151,14 +1176,13 @@ void CPageViewImages::AddWrapperImages(INT_PTR index, BOOL severalPatients, BOOL
     const INT_PTR frames = wrapper->GetFrameCount();
     if (frames <= 1) {
         CKoDicomImageWrapperIObject* frame = wrapper->GetFrame(0);
-        if (mode == qm::pages::ViewThumbnails && frame && !frame->thumbnail && frame->image &&
-            frame->image->IsValid() && frame->image->GetWidth() <= kThumbnailSide &&
-            frame->image->GetHeight() <= kThumbnailSide) {
-            // The frame's thumbnail would be a plain copy of its image, and
-            // the strip keeps a reduced copy of its own of what it is given:
-            // given the image, it shows the same picture without a third
-            // copy of every image held for as long as the page shows them.
-            m_thumbnails.AppendImage(frame->image, caption, key, 0, TRUE, FALSE);
+        if (mode == qm::pages::ViewThumbnails &&
+            ImageTheStripMayShow(wrapper, m_thumbnails.GetThumbnailSize())) {
+            // The frame's thumbnail and the strip's reduced copy would both
+            // be plain copies of the image: lent, the strip shows the image
+            // itself, without a copy of every image held for as long as the
+            // page shows them.
+            m_thumbnails.AppendLentImage(caption, key, 0);
             return;
         }
         COIPImage* thumbnail = frame ? frame->GetThumbnail(kThumbnailSide) : nullptr;
