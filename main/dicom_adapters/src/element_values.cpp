@@ -252,6 +252,15 @@ CString GetElementText(const Element& element, BOOL allValues, const char* separ
 
 CString GetValueListText(const char* text, const char* listSeparator, BOOL allValues, const char* separator)
 {
+    // A text of one value (most are) is that value trimmed: no list of its
+    // pieces is made to be joined again. A list reads thousands of rows.
+    const char* const whole = text ? text : "";
+    if (std::strchr(whole, '\\') == nullptr &&
+        (listSeparator == nullptr || *listSeparator == 0 || std::strstr(whole, listSeparator) == nullptr)) {
+        CString value(whole);
+        value.Trim();
+        return value;
+    }
     CStringArray pieces;
     SplitValueText(text, listSeparator, pieces);
     return JoinValueTexts(static_cast<UINT>(pieces.GetSize()), allValues, separator,

@@ -221,6 +221,24 @@ TEST(DicomDateReading, TextsReadAsTheirElementsAre)
               Day(2024, 1, 2, 10, 15, 30));
 }
 
+// A list's text reads as the element set from it: one value, trimmed, as
+// the pieces of several joined.
+TEST(DicomValueLists, TextsReadAsTheElementSetFromThem)
+{
+    const char* const texts[] = {"", " ", "DX", "  SMITH^JOHN  ", "DX;IO", "DX\\IO", " DX ; IO ;", ";",
+                                 "\\", "A;;B", "A\\\\B", "A; B\\C", ";A"};
+    for (const char* text : texts)
+        for (const char* list : {";", ""})
+            for (const char* joint : {"; ", "\\"})
+                for (const BOOL all : {TRUE, FALSE}) {
+                    SCOPED_TRACE(std::string(text) + " | " + list + " | " + joint + (all ? " all" : " first"));
+                    const Dataset dataset;
+                    ASSERT_TRUE(SetDicomStringList(dataset, 0x00081030, text, TRUE, list));
+                    EXPECT_EQ(std::string(GetValueListText(text, list, all, joint)),
+                              std::string(GetDicomString(dataset, 0x00081030, all, joint)));
+                }
+}
+
 TEST(DicomElementTests, EmptinessAndTagTests)
 {
     Dataset d;
