@@ -611,7 +611,7 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
 }
 
 CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMImageEntry& entry,
-                                                                    std::optional<Kind>& met)
+                                                                    std::unique_ptr<Kind>& met)
 {
     const auto holdsText = [](const auto& field) { return field[0] != 0 && !KRMFieldText(field).IsEmpty(); };
     if (holdsText(entry.speciesDescription) || holdsText(entry.breedDescription) || entry.permanentTeeth != 0 ||
@@ -625,7 +625,8 @@ CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMIm
             break;
         }
     if (kind == nullptr) {
-        Kind& made = met.emplace();
+        met = std::make_unique<Kind>();
+        Kind& made = *met;
         std::memcpy(made.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid));
         std::memcpy(made.modality, entry.modality, sizeof(entry.modality));
         made.sopClass = EntryClassUid(entry);
@@ -650,10 +651,10 @@ CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMIm
 BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag, BOOL allValues,
                                        const char* separator, CString& text, uint16_t& vr)
 {
-    std::optional<Kind> met;
+    std::unique_ptr<Kind> met;
     Kind* kind = KindFor(entry, met);
     // A kind not kept would learn its elements again at every call.
-    if (kind == nullptr || (met && kind == &*met))
+    if (kind == nullptr || kind == met.get())
         return FALSE;
     // Where the tag's element is learned: the text fields in the order they
     // are set, then the class, then each date and its time.
@@ -722,7 +723,7 @@ BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko:
 {
     if (tags == nullptr || !part)
         return FALSE;
-    std::optional<Kind> met;
+    std::unique_ptr<Kind> met;
     Kind* const kind = KindFor(entry, met);
     if (kind == nullptr)
         return FALSE;
