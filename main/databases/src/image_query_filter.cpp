@@ -610,7 +610,8 @@ Ko::Dicom::Dataset CImageEntryDatasetBuilder::BuildAt(const _KRMImageEntry& entr
     return part;
 }
 
-CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMImageEntry& entry, Kind& met)
+CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMImageEntry& entry,
+                                                                    std::unique_ptr<Kind>& met)
 {
     const auto holdsText = [](const auto& field) { return field[0] != 0 && !KRMFieldText(field).IsEmpty(); };
     if (holdsText(entry.speciesDescription) || holdsText(entry.breedDescription) || entry.permanentTeeth != 0 ||
@@ -624,20 +625,22 @@ CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMIm
             break;
         }
     if (kind == nullptr) {
-        std::memcpy(met.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid));
-        std::memcpy(met.modality, entry.modality, sizeof(entry.modality));
-        met.sopClass = EntryClassUid(entry);
-        if (!met.sopClass.IsEmpty())
-            met.prepared = PreparedFor(met.sopClass);
-        for (UINT i = 0; !!met.prepared && i < met.prepared.GetCount() && !met.hasItems; ++i) {
-            const Ko::Dicom::Element element = met.prepared.GetAt(i);
-            met.hasItems = element.GetVR() == qm::dicom::kVrSQ && element.GetCount() > 0;
+        met = std::make_unique<Kind>();
+        Kind& made = *met;
+        std::memcpy(made.sopClassUid, entry.sopClassUid, sizeof(entry.sopClassUid));
+        std::memcpy(made.modality, entry.modality, sizeof(entry.modality));
+        made.sopClass = EntryClassUid(entry);
+        if (!made.sopClass.IsEmpty())
+            made.prepared = PreparedFor(made.sopClass);
+        for (UINT i = 0; !!made.prepared && i < made.prepared.GetCount() && !made.hasItems; ++i) {
+            const Ko::Dicom::Element element = made.prepared.GetAt(i);
+            made.hasItems = element.GetVR() == qm::dicom::kVrSQ && element.GetCount() > 0;
         }
         if (m_kinds.size() < kKindsKept) {
-            m_kinds.push_back(met);
+            m_kinds.push_back(made);
             kind = &m_kinds.back();
         } else {
-            kind = &met;
+            kind = &made;
         }
     }
     if (kind->sopClass.IsEmpty() || !kind->prepared || kind->hasItems)
@@ -648,10 +651,10 @@ CImageEntryDatasetBuilder::Kind* CImageEntryDatasetBuilder::KindFor(const _KRMIm
 BOOL CImageEntryDatasetBuilder::TextAt(const _KRMImageEntry& entry, uint32_t tag, BOOL allValues,
                                        const char* separator, CString& text, uint16_t& vr)
 {
-    Kind met;
+    std::unique_ptr<Kind> met;
     Kind* kind = KindFor(entry, met);
     // A kind not kept would learn its elements again at every call.
-    if (kind == nullptr || kind == &met)
+    if (kind == nullptr || kind == met.get())
         return FALSE;
     // Where the tag's element is learned: the text fields in the order they
     // are set, then the class, then each date and its time.
@@ -720,7 +723,7 @@ BOOL CImageEntryDatasetBuilder::BuildInto(const _KRMImageEntry& entry, const Ko:
 {
     if (tags == nullptr || !part)
         return FALSE;
-    Kind met;
+    std::unique_ptr<Kind> met;
     Kind* const kind = KindFor(entry, met);
     if (kind == nullptr)
         return FALSE;

@@ -91,6 +91,38 @@ DATE DatePart(Ko::DateTime value)
     return qm::dicom::SplitKoDateTime(value, info) ? OleDate(info.Year, info.Month, info.Day) : 0.0;
 }
 
+// The digits at the text as a number; false where one is not a digit.
+bool ReadDigits(const char* text, int count, int& value)
+{
+    value = 0;
+    for (int at = 0; at < count; ++at) {
+        if (text[at] < '0' || text[at] > '9')
+            return false;
+        value = value * 10 + (text[at] - '0');
+    }
+    return true;
+}
+
+// A date or a time in the one form this program writes them itself
+// ("YYYYMMDD", "HHMMSS", see DicomDateOrTimeText), read without the
+// library's grammar: a list reads the dates of thousands of rows, mostly
+// texts made of an entry's value a moment before. Any other text (and a
+// time past the day's end) is left to the library, which also reads these
+// as their digits say.
+bool ReadPlainDate(const CString& text, uint16_t vr, int& year, int& month, int& day)
+{
+    const char* const digits = text.GetString();
+    return vr == kVrDA && text.GetLength() == 8 && ReadDigits(digits, 4, year) && ReadDigits(digits + 4, 2, month) &&
+           ReadDigits(digits + 6, 2, day);
+}
+
+bool ReadPlainTime(const CString& text, uint16_t vr, int& hour, int& minute, int& second)
+{
+    const char* const digits = text.GetString();
+    return vr == kVrTM && text.GetLength() == 6 && ReadDigits(digits, 2, hour) && ReadDigits(digits + 2, 2, minute) &&
+           ReadDigits(digits + 4, 2, second) && hour < 24 && minute < 60 && second < 60;
+}
+
 // A time of day is shown on one fixed day, so that midnight is a value too.
 constexpr int kTimeYear = 2004;
 
@@ -220,6 +252,15 @@ CString GetElementText(const Element& element, BOOL allValues, const char* separ
 
 CString GetValueListText(const char* text, const char* listSeparator, BOOL allValues, const char* separator)
 {
+    // A text of one value (most are) is that value trimmed: no list of its
+    // pieces is made to be joined again. A list reads thousands of rows.
+    const char* const whole = text ? text : "";
+    if (std::strchr(whole, '\\') == nullptr &&
+        (listSeparator == nullptr || *listSeparator == 0 || std::strstr(whole, listSeparator) == nullptr)) {
+        CString value(whole);
+        value.Trim();
+        return value;
+    }
     CStringArray pieces;
     SplitValueText(text, listSeparator, pieces);
     return JoinValueTexts(static_cast<UINT>(pieces.GetSize()), allValues, separator,
@@ -297,10 +338,23 @@ BOOL GetDicomDateValueText(const COleDateTime& value, BOOL time, CString& text)
     return TRUE;
 }
 
-DATE GetDateOfText(const CString& text, uint16_t vr) { return DatePart(ReadDateText(text, vr, false)); }
+DATE GetDateOfText(const CString& text, uint16_t vr)
+{
+    // A plain date that is no day of the calendar goes the library's way,
+    // whatever that makes of it.
+    int year = 0, month = 0, day = 0;
+    if (ReadPlainDate(text, vr, year, month, day))
+        if (const DATE plain = OleDate(year, month, day); plain != 0.0)
+            return plain;
+    return DatePart(ReadDateText(text, vr, false));
+}
 
 DATE GetDateAndTimeOfTexts(const CString& dateText, uint16_t dateVr, const CString& timeText, uint16_t timeVr)
 {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (ReadPlainDate(dateText, dateVr, year, month, day) && ReadPlainTime(timeText, timeVr, hour, minute, second))
+        if (const DATE plain = OleDate(year, month, day, hour, minute, second); plain != 0.0)
+            return plain;
     return JoinDateAndTime(ReadDateText(dateText, dateVr, false), ReadDateText(timeText, timeVr, true));
 }
 

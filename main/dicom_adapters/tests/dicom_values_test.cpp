@@ -188,6 +188,57 @@ TEST(DicomDateWriting, DatesAndTimesAreTheLibrarysTexts)
     }
 }
 
+// A date's or a time's text is read as the element holding it is: the
+// plain forms this program writes are read on their own, and must come to
+// the same value as the library's reading, also where that finds no day.
+TEST(DicomDateReading, TextsReadAsTheirElementsAre)
+{
+    const char* const dates[] = {"20240102", "20240229", "20230229", "20241301", "20240100", "20240132",
+                                 "00991231", "01000101", "18991229", "18991230", "99991231", "2024010a",
+                                 "2024-01-02", "2024010", "202401020", ""};
+    const char* const times[] = {"101500", "000000", "235959", "240000", "236000", "235960", "1015",
+                                 "101500.5", "10150a", "", "1015000"};
+    for (const char* date : dates) {
+        const Dataset dataset;
+        ASSERT_TRUE(SetDicomString(dataset, 0x00080020, date, TRUE));
+        const Element dateElement = dataset.GetElement(0x00080020);
+        ASSERT_TRUE(!!dateElement);
+        const uint16_t dateVr = dateElement.GetVR();
+        SCOPED_TRACE(date);
+        EXPECT_EQ(GetDateOfText(date, dateVr), GetElementDate(dateElement));
+        for (const char* time : times) {
+            SCOPED_TRACE(time);
+            ASSERT_TRUE(SetDicomString(dataset, 0x00080030, time, TRUE));
+            const Element timeElement = dataset.GetElement(0x00080030);
+            ASSERT_TRUE(!!timeElement);
+            EXPECT_EQ(GetDateAndTimeOfTexts(date, dateVr, time, timeElement.GetVR()),
+                      GetElementDateAndTime(dateElement, timeElement));
+        }
+    }
+    // The plain forms read as their digits say.
+    EXPECT_EQ(GetDateOfText("20240229", qm::dicom::kVrDA), Day(2024, 2, 29));
+    EXPECT_EQ(GetDateAndTimeOfTexts("20240102", qm::dicom::kVrDA, "101530", qm::dicom::kVrTM),
+              Day(2024, 1, 2, 10, 15, 30));
+}
+
+// A list's text reads as the element set from it: one value, trimmed, as
+// the pieces of several joined.
+TEST(DicomValueLists, TextsReadAsTheElementSetFromThem)
+{
+    const char* const texts[] = {"", " ", "DX", "  SMITH^JOHN  ", "DX;IO", "DX\\IO", " DX ; IO ;", ";",
+                                 "\\", "A;;B", "A\\\\B", "A; B\\C", ";A"};
+    for (const char* text : texts)
+        for (const char* list : {";", ""})
+            for (const char* joint : {"; ", "\\"})
+                for (const BOOL all : {TRUE, FALSE}) {
+                    SCOPED_TRACE(std::string(text) + " | " + list + " | " + joint + (all ? " all" : " first"));
+                    const Dataset dataset;
+                    ASSERT_TRUE(SetDicomStringList(dataset, 0x00081030, text, TRUE, list));
+                    EXPECT_EQ(std::string(GetValueListText(text, list, all, joint)),
+                              std::string(GetDicomString(dataset, 0x00081030, all, joint)));
+                }
+}
+
 TEST(DicomElementTests, EmptinessAndTagTests)
 {
     Dataset d;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -158,8 +159,9 @@ private:
         std::array<Learned, 24 + 1 + 5 * 2> elements{};  // 24 fields at most, the class, the dates
     };
     // The kind of the entry (kept, or `met` when too many are), or null when
-    // BuildAt gives null for it.
-    Kind* KindFor(const _KRMImageEntry& entry, Kind& met);
+    // BuildAt gives null for it. `met` is made only for a kind not kept: a
+    // list asks the kind of every text it reads, and a kind is large.
+    Kind* KindFor(const _KRMImageEntry& entry, std::unique_ptr<Kind>& met);
     static constexpr size_t kKindsKept = 8;
     std::vector<Kind> m_kinds;
     std::unordered_map<std::string, Made> m_made;
