@@ -476,17 +476,22 @@ int main(int argc, char** argv)
         TimedWriter timed(collection.Get(), times);
         Outcome outcome;
         outcome.ok = Service(worklistPort, "WLSCP", Ko::Dicom::Services::IQuery::IID, 0x1000, keys, &timed)->Run() == S_OK;
+        // The matches are counted and let go of inside the timed part, as
+        // the peer counts and deletes its responses inside its own.
+        {
+            Ko::Dicom::Services::IDataReader* reader = nullptr;
+            collection->QueryInterface(Ko::Dicom::Services::IDataReader::IID, reinterpret_cast<void**>(&reader));
+            reader->Reset();
+            Ko::Handle<Ko::Dicom::IDataset> next;
+            while (reader->Read(next.ReleaseAndGetAddressOf()) == S_OK)
+                ++outcome.count;
+            reader->Release();
+        }
+        collection = nullptr;
         outcome.seconds = Seconds(started);
         outcome.cpuMs = ProcessorMs() - processor;
         outcome.firstMatch = times.first;
         outcome.lastMatch = times.last;
-        Ko::Dicom::Services::IDataReader* reader = nullptr;
-        collection->QueryInterface(Ko::Dicom::Services::IDataReader::IID, reinterpret_cast<void**>(&reader));
-        reader->Reset();
-        Ko::Handle<Ko::Dicom::IDataset> next;
-        while (reader->Read(next.ReleaseAndGetAddressOf()) == S_OK)
-            ++outcome.count;
-        reader->Release();
         return outcome;
     });
     const Outcome dcmtkFind = BestOfThree([&] { return DcmtkFind(worklistPort); });
