@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -530,6 +532,48 @@ CEntryElementsComparer::CEntryElementsComparer(const uint32_t* tags, size_t coun
             m_fields |= uint32_t(1) << bit;
         ++bit;
     }
+    // The bytes SameFieldByField weighs, as runs: the class, species, breed
+    // and teeth always, each field and date asked for, and the modality on
+    // its own.
+    std::array<bool, sizeof(_KRMImageEntry)> weighed{};
+    const auto weigh = [&weighed](size_t offset, size_t length) {
+        std::fill_n(weighed.begin() + static_cast<std::ptrdiff_t>(offset), length, true);
+    };
+    weigh(offsetof(_KRMImageEntry, sopClassUid), sizeof(layout.sopClassUid));
+    weigh(offsetof(_KRMImageEntry, speciesDescription), sizeof(layout.speciesDescription));
+    weigh(offsetof(_KRMImageEntry, breedDescription), sizeof(layout.breedDescription));
+    weigh(offsetof(_KRMImageEntry, permanentTeeth), sizeof(layout.permanentTeeth));
+    weigh(offsetof(_KRMImageEntry, deciduousTeeth), sizeof(layout.deciduousTeeth));
+    const char* const base = reinterpret_cast<const char*>(&layout);
+    bit = 0;
+    ForEachTextField(layout, [&](uint32_t, bool, const char* field, size_t width) {
+        if ((m_fields >> bit & 1) != 0)
+            weigh(static_cast<size_t>(field - base), width);
+        ++bit;
+    });
+    // The dates in the order DatesOf gives them.
+    constexpr size_t kDateOffsets[] = {offsetof(_KRMImageEntry, patientBirthDate),
+                                       offsetof(_KRMImageEntry, studyDateTime),
+                                       offsetof(_KRMImageEntry, seriesDateTime),
+                                       offsetof(_KRMImageEntry, acquisitionDateTime),
+                                       offsetof(_KRMImageEntry, contentDateTime)};
+    static_assert(std::size(kDateOffsets) == std::tuple_size_v<decltype(DatesOf(layout))>);
+    for (const size_t offset : kDateOffsets) {
+        if ((m_fields >> bit & 1) != 0)
+            weigh(offset, sizeof(DATE));
+        ++bit;
+    }
+    for (size_t at = 0; at < weighed.size();) {
+        if (!weighed[at]) {
+            ++at;
+            continue;
+        }
+        const size_t start = at;
+        while (at < weighed.size() && weighed[at])
+            ++at;
+        m_runs.emplace_back(start, at - start);
+    }
+    m_modalityRuns.emplace_back(offsetof(_KRMImageEntry, modality), sizeof(layout.modality));
 }
 
 BOOL CEntryElementsComparer::IsFor(const uint32_t* tags, size_t count) const
@@ -538,6 +582,24 @@ BOOL CEntryElementsComparer::IsFor(const uint32_t* tags, size_t count) const
 }
 
 BOOL CEntryElementsComparer::Same(const _KRMImageEntry& a, const _KRMImageEntry& b) const
+{
+    // As SameFieldByField: the class, species, breed and teeth, then the
+    // fields and dates asked for, then the modality where the class is told
+    // by it (a class field whose first byte ends it holds no UID) or teeth
+    // are set.
+    const char* const aBase = reinterpret_cast<const char*>(&a);
+    const char* const bBase = reinterpret_cast<const char*>(&b);
+    for (const auto& [offset, length] : m_runs)
+        if (std::memcmp(aBase + offset, bBase + offset, length) != 0)
+            return FALSE;
+    if (a.sopClassUid[0] == 0 || a.permanentTeeth != 0 || a.deciduousTeeth != 0)
+        for (const auto& [offset, length] : m_modalityRuns)
+            if (std::memcmp(aBase + offset, bBase + offset, length) != 0)
+                return FALSE;
+    return TRUE;
+}
+
+BOOL CEntryElementsComparer::SameFieldByField(const _KRMImageEntry& a, const _KRMImageEntry& b) const
 {
     // Of one class both start from the same prepared dataset, which holds
     // every element no field sets. The species, breed and teeth are written
@@ -573,7 +635,7 @@ BOOL CEntryElementsComparer::Same(const _KRMImageEntry& a, const _KRMImageEntry&
 
 BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count)
 {
-    return CEntryElementsComparer(tags, count).Same(a, b);
+    return CEntryElementsComparer(tags, count).SameFieldByField(a, b);
 }
 
 Ko::Dicom::Dataset BuildDatasetFromImageEntry(const _KRMImageEntry& entry)

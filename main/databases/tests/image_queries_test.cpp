@@ -590,10 +590,11 @@ TEST(ImageDatabaseUtilities, DatasetsOfEntriesDifferingInFewFieldsEqualThoseMade
 }
 
 // Two answers of one query say whether their datasets agree at some tags as
-// their entries do, for entries that differ from one another in each field
-// (its text, a byte past its text, a date, the class, the breed, the
-// teeth), for more sets of tags than the answers keep worked out; and where
-// they say so, the datasets do agree there.
+// their entries do, field by field, for entries that differ from one another
+// in each field (its text, a byte past its text, a field beside one asked
+// for, a date, the class, the breed, the teeth), for more sets of tags than
+// the answers keep worked out; and where they say so, the datasets do agree
+// there.
 TEST(ImageDatabaseUtilities, AnswersOfOneQueryAgreeWhereTheirDatasetsDo)
 {
     _KRMImageEntry base = EntryOf(kRows[2]);
@@ -616,6 +617,8 @@ TEST(ImageDatabaseUtilities, AnswersOfOneQueryAgreeWhereTheirDatasetsDo)
         [](_KRMImageEntry& e) { KRMSetFieldText(e.studyDescription, "Bitewings"); },
         [](_KRMImageEntry& e) { KRMSetFieldText(e.otherPatientIds, "A-1"); },
         [](_KRMImageEntry& e) { KRMSetFieldText(e.modality, "DX"); },
+        [](_KRMImageEntry& e) { e.modality[sizeof(e.modality) - 1] = 'X'; },
+        [](_KRMImageEntry& e) { KRMSetFieldText(e.seriesNumber, "7"); },
         [](_KRMImageEntry& e) { KRMSetFieldText(e.breedDescription, "Terrier"); },
         [](_KRMImageEntry& e) { e.patientBirthDate = Day(1980, 5, 7); },
         [](_KRMImageEntry& e) { e.studyDateTime += 0.25; },

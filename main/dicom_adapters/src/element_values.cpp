@@ -420,6 +420,10 @@ BOOL SetElementStrings(const Element& element, const CStringArray& strings)
 {
     if (!element.Clear())
         return FALSE;
+    // Room for every value at once, not grown value by value; a value that
+    // cannot be set keeps its place empty either way.
+    if (strings.GetSize() > 1)
+        element.Resize(static_cast<UINT>(strings.GetSize()));
     BOOL all = TRUE;
     for (INT_PTR i = 0; i < strings.GetSize(); ++i) {
         if (!element.SetString(static_cast<UINT>(i), strings[i].GetString()))

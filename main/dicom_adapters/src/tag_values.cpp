@@ -36,8 +36,18 @@ Dataset WalkDatasets(const Dataset& root, Visit visit)
     };
     if (visit(root))
         return root;
+    // Most datasets looked through hold no sequence item: their walk ends
+    // here, without room made for one. The walk starts at the first one.
+    UINT first = 0;
+    for (const UINT count = root.GetCount(); first < count; ++first) {
+        const Element element = root.GetAt(first);
+        if (element.GetVR() == qm::dicom::kVrSQ && element.GetCount() > 0)
+            break;
+    }
+    if (first >= root.GetCount())
+        return Dataset(nullptr);
     std::vector<Frame> stack;
-    stack.push_back({root});
+    stack.push_back({root, first});
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.element >= top.dataset.GetCount()) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Ko/DicomDataset.h"
@@ -83,12 +84,21 @@ BOOL SameEntryDatasetElements(const _KRMImageEntry& a, const _KRMImageEntry& b, 
 class CEntryElementsComparer {
 public:
     CEntryElementsComparer(const uint32_t* tags, size_t count);
+    // Each run of the entries' bytes it weighs compared at once (the fields
+    // asked for mostly lie side by side).
     BOOL Same(const _KRMImageEntry& a, const _KRMImageEntry& b) const;
+    // The same, each field on its own (as SameEntryDatasetElements tells it).
+    BOOL SameFieldByField(const _KRMImageEntry& a, const _KRMImageEntry& b) const;
     BOOL IsFor(const uint32_t* tags, size_t count) const;
 
 private:
     std::vector<uint32_t> m_tags;
     uint32_t m_fields = 0;  // a bit for each text field, then each date
+    // The runs of bytes Same weighs of every pair (offset, length), and
+    // those it weighs only where the class is told by the modality or teeth
+    // are set.
+    std::vector<std::pair<size_t, size_t>> m_runs;
+    std::vector<std::pair<size_t, size_t>> m_modalityRuns;
 };
 
 // The same datasets for the many entries of one query: each class's dataset
