@@ -7,20 +7,9 @@ namespace {
 
 int CompareTexts(const char* a, const char* b, BOOL caseSensitive)
 {
-    // Read in place, as CString compares them: a search compares its text
-    // with each item of a list, which need not be copied for it.
-    const unsigned char* left = reinterpret_cast<const unsigned char*>(a ? a : "");
-    const unsigned char* right = reinterpret_cast<const unsigned char*>(b ? b : "");
-    const auto lower = [caseSensitive](unsigned char c) {
-        return !caseSensitive && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-    };
-    for (;; ++left, ++right) {
-        const unsigned char l = lower(*left), r = lower(*right);
-        if (l != r)
-            return l < r ? -1 : 1;
-        if (l == 0)
-            return 0;
-    }
+    // Read in place: a search compares its text with each item of a list,
+    // which need not be copied into a CString for it.
+    return CString::CompareTexts(a, b, !caseSensitive);
 }
 
 // Hoare's partition with the element at lo as pivot. after(x, pivot) and

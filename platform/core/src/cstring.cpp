@@ -90,22 +90,26 @@ void CString::Append(const char* text, int length)
         m_text.append(text, static_cast<size_t>(length));
 }
 
-int CString::Compare(const char* text) const
-{
-    const int r = std::strcmp(m_text.c_str(), text ? text : "");
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
+int CString::Compare(const char* text) const { return CompareTexts(m_text.c_str(), text, false); }
 
-int CString::CompareNoCase(const char* text) const
+int CString::CompareNoCase(const char* text) const { return CompareTexts(m_text.c_str(), text, true); }
+
+int CString::CompareTexts(const char* a, const char* b, bool noCase)
 {
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(m_text.c_str());
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
-    for (;; ++a, ++b) {
-        const int ca = static_cast<unsigned char>(AsciiLower(static_cast<char>(*a)));
-        const int cb = static_cast<unsigned char>(AsciiLower(static_cast<char>(*b)));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        if (ca == 0)
+    a = a ? a : "";
+    b = b ? b : "";
+    if (!noCase) {
+        const int r = std::strcmp(a, b);
+        return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    }
+    const unsigned char* left = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* right = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++left, ++right) {
+        const int l = static_cast<unsigned char>(AsciiLower(static_cast<char>(*left)));
+        const int r = static_cast<unsigned char>(AsciiLower(static_cast<char>(*right)));
+        if (l != r)
+            return l < r ? -1 : 1;
+        if (l == 0)
             return 0;
     }
 }

@@ -49,6 +49,9 @@ public:
     // Comparison (Compare is byte-wise, CompareNoCase folds ASCII letters)
     int Compare(const char* text) const;
     int CompareNoCase(const char* text) const;
+    // The same comparisons of two plain texts (null reads as empty), for
+    // callers that hold no CString of either.
+    static int CompareTexts(const char* a, const char* b, bool noCase);
     int Collate(const char* text) const { return Compare(text); }
     int CollateNoCase(const char* text) const { return CompareNoCase(text); }
 
