@@ -164,7 +164,7 @@ class StayOnTopStacking : public ::testing::TestWithParam<ModalCase> {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdpyinfo", "openbox", "xprop", "xdotool"})
+        for (const char* tool : {"Xvfb", "xdpyinfo", "openbox", "xprop", "xev", "xwininfo", "xdotool"})
             QM_REQUIRE_PEER(qm::test::HavePeer(tool), tool);
         // The process's one application must be made on the private display.
         if (QCoreApplication::instance() != nullptr)

@@ -6,13 +6,14 @@
 // server itself shows (the manager's stacking, the window under a point,
 // where a window is) is read from it, because the program learns of the
 // manager's mapping, moving and restacking only later. Needs Xvfb and
-// xdpyinfo; the window manager openbox and xprop; XDoTool and TopLevelAt
-// xdotool; ScreenOrigin, TopLevelOf and Describe xwininfo.
+// xdpyinfo; the window manager openbox, xprop and xev; XDoTool and
+// TopLevelAt xdotool; ScreenOrigin, TopLevelOf and Describe xwininfo.
 #pragma once
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -72,23 +73,25 @@ public:
 
     const std::string& Name() const { return m_name; }
 
-    // Starts openbox and waits until it manages the screen (it then names
-    // itself on the root window); false when it never does.
+    // Starts openbox and waits until it manages the screen; false when it
+    // never does.
     bool StartWindowManager()
     {
         if (m_name.empty())
             return false;
         m_manager = std::make_unique<PeerProcess>(
             std::vector<std::string>{"env", "DISPLAY=" + m_name, "openbox", "--sm-disable"});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        // It names itself on the root window first.
+        bool named = false;
+        while (!named && std::chrono::steady_clock::now() < deadline) {
             const CommandResult shown =
                 RunCommand({"xprop", "-display", m_name, "-root", "_NET_SUPPORTING_WM_CHECK"});
-            if (shown.exitCode == 0 && shown.output.find("window id") != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            named = shown.exitCode == 0 && shown.output.find("window id") != std::string::npos;
+            if (!named)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        return false;
+        return named && TakesWindows(deadline);
     }
 
     // Runs xdotool on this display (a click, a key) and waits for it to end;
@@ -187,10 +190,44 @@ public:
         text += RunCommand({"xprop", "-display", m_name, "-root", "_NET_CLIENT_LIST_STACKING", "_NET_ACTIVE_WINDOW"},
                            {}, std::chrono::seconds(20))
                     .output;
+        if (m_manager) {
+            std::ifstream stat("/proc/" + std::to_string(m_manager->Pid()) + "/stat");
+            std::string pid, command, state;
+            stat >> pid >> command >> state;
+            text += "window manager " + pid + " " + command + " state " + state + ", its output:\n" + m_manager->Output();
+        }
         return text;
     }
 
 private:
+    // It names itself before it has finished starting, and a window that is
+    // mapped meanwhile can stay unmapped and unmanaged for good (a loaded
+    // machine makes that time long): a probe window of xev is mapped, again
+    // if need be, until the manager lists it among the windows it manages;
+    // it is closed and seen gone before the test's windows come.
+    bool TakesWindows(std::chrono::steady_clock::time_point deadline)
+    {
+        while (std::chrono::steady_clock::now() < deadline) {
+            PeerProcess probe({"env", "DISPLAY=" + m_name, "xev", "-name", "window manager probe"});
+            const auto again = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+            bool managed = false;
+            while (!managed && std::chrono::steady_clock::now() < again) {
+                managed = !ClientStacking().empty();
+                if (!managed)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            probe.Stop();
+            if (!managed)
+                continue;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (ClientStacking().empty())
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        return false;
+    }
+
     // The process id written in the display's lock file; 0 when there is none.
     static pid_t LockHolder(const std::string& digits)
     {
