@@ -135,8 +135,7 @@ bool StackedAbove(const qm::test::PrivateDisplay& display, QWidget* upper, QWidg
 {
     const std::vector<unsigned long> stacking = display.ClientStacking();
     const auto position = [&stacking](QWidget* widget) {
-        return std::find(stacking.begin(), stacking.end(), ServerWindow(widget)) -
-               stacking.begin();
+        return std::find(stacking.begin(), stacking.end(), ServerWindow(widget)) - stacking.begin();
     };
     const auto top = static_cast<std::ptrdiff_t>(stacking.size());
     return position(upper) < top && position(lower) < top && position(upper) > position(lower);

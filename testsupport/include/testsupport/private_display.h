@@ -108,7 +108,8 @@ public:
     std::vector<unsigned long> ClientStacking() const
     {
         const CommandResult listed =
-            RunCommand({"xprop", "-display", m_name, "-root", "_NET_CLIENT_LIST_STACKING"}, {}, std::chrono::seconds(20));
+            RunCommand({"xprop", "-display", m_name, "-root", "_NET_CLIENT_LIST_STACKING"}, {},
+                       std::chrono::seconds(20));
         std::vector<unsigned long> windows;
         // _NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400007, 0x600005
         const std::size_t list = listed.output.find('#');
@@ -194,7 +195,8 @@ public:
             std::ifstream stat("/proc/" + std::to_string(m_manager->Pid()) + "/stat");
             std::string pid, command, state;
             stat >> pid >> command >> state;
-            text += "window manager " + pid + " " + command + " state " + state + ", its output:\n" + m_manager->Output();
+            text += "window manager " + pid + " " + command + " state " + state + ", its output:\n" +
+                    m_manager->Output();
         }
         return text;
     }
