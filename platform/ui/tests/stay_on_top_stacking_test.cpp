@@ -11,12 +11,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/button.h"
 #include "platform/ui/dialog.h"
@@ -72,13 +76,69 @@ private:
     CButton m_ok, m_cancel;
 };
 
-// The real pointer at the centre of the widget: moved there, then a click.
-// The server takes the two in order, so no wait is needed between them
-// (xdotool's --sync would wait for ever for a move to where it already is).
-bool ClickOnScreen(const qm::test::PrivateDisplay& display, QWidget* widget)
+// Long enough for a loaded machine; it only ends a case that failed.
+constexpr int kServerWaitMs = 30000;
+
+// Runs the event loop until the condition, which asks the X server, holds;
+// it asks at most every 20 ms, so that the tools it runs leave the
+// processors to the server and its window manager.
+bool RunUntilTheServerShows(const std::function<bool()>& condition)
 {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    return display.XDoTool({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "1"}) == 0;
+    QElapsedTimer sinceLook;
+    return RunUntil(
+        [&] {
+            if (sinceLook.isValid() && sinceLook.elapsed() < 20)
+                return false;
+            sinceLook.restart();
+            return condition();
+        },
+        kServerWaitMs);
+}
+
+// The X window of the widget's top-level window as the server knows it now:
+// QWidget::winId keeps naming the first one, also after a change of the
+// stay-on-top hint has made Qt create the window anew.
+unsigned long ServerWindow(QWidget* widget)
+{
+    const QWindow* handle = widget->window()->windowHandle();
+    return handle ? static_cast<unsigned long>(handle->winId()) : 0;
+}
+
+// The centre of the widget on the screen where the server has its window
+// now (the program hears of the window manager's placing only later).
+std::optional<QPoint> ScreenCentre(const qm::test::PrivateDisplay& display, QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const auto origin = display.ScreenOrigin(ServerWindow(window));
+    if (!origin)
+        return std::nullopt;
+    return QPoint(origin->first, origin->second) + widget->mapTo(window, widget->rect().center());
+}
+
+// The real pointer moved to the centre of the widget and clicked there once
+// the server has the widget's window on top at that point (the window
+// manager maps and stacks a new window after the program shows it, and a
+// window that was closed leaves the screen only when the server has
+// unmapped it). False when that never comes: the click would not reach it.
+bool ClickWhenOnTop(const qm::test::PrivateDisplay& display, QWidget* widget)
+{
+    const bool onTop = RunUntilTheServerShows([&] {
+        const unsigned long frame = display.TopLevelOf(ServerWindow(widget));
+        const std::optional<QPoint> at = ScreenCentre(display, widget);
+        return frame != 0 && at && display.TopLevelAt(at->x(), at->y()) == frame;
+    });
+    return onTop && display.XDoTool({"click", "1"}) == 0;
+}
+
+// Whether the first window is above the second in the manager's stacking.
+bool StackedAbove(const qm::test::PrivateDisplay& display, QWidget* upper, QWidget* lower)
+{
+    const std::vector<unsigned long> stacking = display.ClientStacking();
+    const auto position = [&stacking](QWidget* widget) {
+        return std::find(stacking.begin(), stacking.end(), ServerWindow(widget)) - stacking.begin();
+    };
+    const auto top = static_cast<std::ptrdiff_t>(stacking.size());
+    return position(upper) < top && position(lower) < top && position(upper) > position(lower);
 }
 
 QAbstractButton* ButtonNamed(QWidget* window, const QString& text)
@@ -103,7 +163,7 @@ class StayOnTopStacking : public ::testing::TestWithParam<ModalCase> {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdpyinfo", "openbox", "xprop", "xdotool"})
+        for (const char* tool : {"Xvfb", "xdpyinfo", "openbox", "xprop", "xev", "xwininfo", "xdotool"})
             QM_REQUIRE_PEER(qm::test::HavePeer(tool), tool);
         // The process's one application must be made on the private display.
         if (QCoreApplication::instance() != nullptr)
@@ -130,30 +190,38 @@ TEST_P(StayOnTopStacking, TheModalWindowIsClickedAboveTheStayOnTopPanelAndThePan
     StayOnTopPanel panel(&main);
     ASSERT_TRUE(panel.Create(310, &main));
     ASSERT_TRUE(::SetWindowPos(panel.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 1024, 768, 0));
-    ASSERT_TRUE(RunUntil([&] { return panel.GetWidget()->windowHandle()->isExposed(); }, 20000))
-        << "the window manager of " << display->Name() << " never showed the panel";
+    QWidget* panelWidget = panel.GetWidget();
+    ASSERT_TRUE(RunUntil([&] { return panelWidget->windowHandle()->isExposed(); }, kServerWaitMs))
+        << "the window manager of " << display->Name() << " never showed the panel:\n"
+        << display->Describe(ServerWindow(panelWidget));
 
     bool clickedOnScreen = false;
     bool closedByTheClick = false;
+    std::string stackingSeen;
     QTimer::singleShot(0, [&] {
         QWidget* modal = nullptr;
-        // The window manager maps it, and only then does it take the pointer.
         const bool shown = RunUntil(
             [&] {
                 modal = QApplication::activeModalWidget();
                 return modal && modal->isVisible() && modal->windowHandle() && modal->windowHandle()->isExposed();
             },
-            20000);
+            kServerWaitMs);
         QAbstractButton* ok = shown ? ButtonNamed(modal, "OK") : nullptr;
         if (!ok)
             return;
-        qm::test::RunFor(200);  // the manager's last restacking of a new window
-        clickedOnScreen = ClickOnScreen(*display, ok);
+        // The box is clicked only where the server shows it above the panel
+        // that covers the screen: a box under the panel is never clicked.
+        clickedOnScreen = RunUntilTheServerShows([&] { return StackedAbove(*display, modal, panelWidget); }) &&
+                          ClickWhenOnTop(*display, ok);
+        if (!clickedOnScreen)
+            stackingSeen = display->Describe(ServerWindow(modal));
         // A dialog of the layer ends its run at once and hides when DoModal
         // returns, after this handler.
         auto* dialog = dynamic_cast<CDialog*>(
             CWnd::FromHandle(reinterpret_cast<HWND>(modal->property("qmWindowHandle").value<quintptr>())));
-        closedByTheClick = RunUntil([&] { return dialog ? dialog->HasEnded() : !modal->isVisible(); }, 3000);
+        closedByTheClick =
+            clickedOnScreen &&
+            RunUntil([&] { return dialog ? dialog->HasEnded() : !modal->isVisible(); }, kServerWaitMs);
         if (!closedByTheClick) {
             // Out of the operator's reach: ended here so that the case ends.
             if (dialog)
@@ -163,16 +231,17 @@ TEST_P(StayOnTopStacking, TheModalWindowIsClickedAboveTheStayOnTopPanelAndThePan
         }
     });
     const int answer = GetParam().open(main);
-    EXPECT_TRUE(clickedOnScreen);
-    EXPECT_TRUE(closedByTheClick) << "the click went to the stay-on-top panel, not to the modal window above it";
+    EXPECT_TRUE(clickedOnScreen) << "the modal window never came above the stay-on-top panel:\n" << stackingSeen;
+    EXPECT_TRUE(closedByTheClick) << "the click on the modal window above the panel did not reach its button";
     if (closedByTheClick) {
         EXPECT_EQ(answer, GetParam().answeredByOk);
     }
 
     // The panel takes the pointer again once the modal window is gone.
-    qm::test::RunFor(200);
-    ASSERT_TRUE(ClickOnScreen(*display, panel.m_acknowledge.GetWidget()));
-    EXPECT_TRUE(RunUntil([&] { return panel.acknowledged == 1; }, 3000));
+    ASSERT_TRUE(ClickWhenOnTop(*display, panel.m_acknowledge.GetWidget()))
+        << "the panel never came back under the pointer:\n"
+        << display->Describe(ServerWindow(panelWidget));
+    EXPECT_TRUE(RunUntil([&] { return panel.acknowledged == 1; }, kServerWaitMs));
     panel.DestroyWindow();
     main.DestroyWindow();
 }
