@@ -1,10 +1,12 @@
 #include "association_io.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "service_messages.h"
 #include "waiting_thread.h"
 
 namespace ko::dicom {
@@ -131,6 +133,21 @@ bool FeedHeld(chunk_buffer& chain, Parse&& parse)
     return done;
 }
 
+// Once its command is in, a request or the last response of an operation
+// is followed by the peer waiting for us; a pending response by more of the
+// operation's run (matches, retrieved images).
+bool PeerWaitsAfter(const message_assembler& assembler) noexcept
+{
+    const std::int32_t field = assembler.command_field();
+    if (field < 0)
+        return false;
+    if (!(field & 0x8000))
+        return true;
+    const std::int32_t status = assembler.status();
+    return status < 0 ||
+           Vu::Dicom::Services::ClassifyStatus(static_cast<std::uint16_t>(status)) != Vu::Dicom::Services::StatusClass::Pending;
+}
+
 }  // namespace
 
 task<std::uint8_t> receive_associate(net::stream_ptr s, Vu::Dicom::AssociationDataPtr parameters)
@@ -162,8 +179,14 @@ task<received_message> receive_message(net::stream_ptr s, Vu::Dicom::Association
         });
         if (done)
             break;
+        // A run of answers is taken in together; the rest of a message the
+        // peer then waits for us to answer is taken as soon as it is there.
+        s->coalesce_at_most = PeerWaitsAfter(assembler) ? parser.pdu_bytes_left() : SIZE_MAX;
         co_await net::receive(s);
     }
+    // (A limit left by a failed receive only ever makes a later one take
+    // its bytes sooner.)
+    s->coalesce_at_most = SIZE_MAX;
     received_message result;
     if (parser.release_requested()) {
         result.releaseRequested = true;
