@@ -67,7 +67,13 @@ task<void> receive_into(stream_ptr s, io_buffer& buffer)
             // before anything else looks at the socket.
             if (!h->set_low_water(static_cast<int>(mark)))
                 fail(*h, socket_error_of(errno));
-            const int error = co_await h->readable_within(coalesced_receive_wait);
+            int error = 0;
+            try {
+                error = co_await h->readable_within(coalesced_receive_wait);
+            } catch (...) {
+                h->set_low_water(1);
+                throw;
+            }
             if (!h->set_low_water(1))
                 fail(*h, socket_error_of(errno));
             if (error)
