@@ -243,11 +243,13 @@ public:
     bool secured() const noexcept { return tls.credentials.valid(); }
 
     std::shared_ptr<socket_handle> handle;
-    // A receive while the peer pushes a run at us waits for more than it
-    // needs, up to this many bytes (or a short bound): the owner lowers it
-    // to what the peer is sure still to send when the peer then waits for
-    // an answer (the rest of a request), so that the wait ends with it.
-    std::size_t coalesce_at_most = SIZE_MAX;
+    // A receive inside run_here while the peer pushes a run at us (nothing
+    // sent since the last receive, which drained the socket) may wait for
+    // more than it needs, up to this many bytes or a short bound: the owner
+    // raises it when it knows more follows at once (pending query answers),
+    // and keeps it to what the peer is sure still to send when the peer then
+    // waits for an answer (the rest of a request). 0: take what is there.
+    std::size_t coalesce_at_most = 0;
     callback_slot<socket_callbacks> callbacks;
     ssl_state tls;
     chunk_buffer receive_chain;

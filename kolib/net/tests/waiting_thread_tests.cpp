@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <ostream>
 #include <string>
@@ -329,6 +330,8 @@ TEST_P(CoalescedReceive, EveryByteArrivesInOrderAndEachWaitingPeerIsAnswered)
         expected += e.peerFirst ? e.message : e.answer;
         expectedByPeer += e.peerFirst ? e.answer : e.message;
     }
+    // Its owner knows the peer pushes runs.
+    pair.client->coalesce_at_most = SIZE_MAX;
     PushingPeer peer(pair.server, run, c.exchanges);
     std::string received;
     bool timedOut = false;
