@@ -152,8 +152,8 @@ bool PeerWaitsAfter(const message_assembler& assembler) noexcept
 // longer than a receive would hold out for more.
 bool MoreFollowsAtOnce(const message_assembler& assembler) noexcept
 {
-    constexpr std::int32_t findResponse = 0x8020;
-    return assembler.command_field() == findResponse && IsPending(assembler.status());
+    constexpr std::int32_t kFindResponse = 0x8020;
+    return assembler.command_field() == kFindResponse && IsPending(assembler.status());
 }
 
 }  // namespace

@@ -19,10 +19,10 @@ namespace {
 
 // A receive while the peer streams at us waits for this many bytes (or the
 // room it has, or what its owner allows, if less) ...
-constexpr std::size_t coalesced_receive_bytes = 16u << 10;
+constexpr std::size_t kCoalescedReceiveBytes = 16u << 10;
 // ... or this long, whichever comes first: a peer that sent the last of a
 // run and now waits for us is answered this much later at most.
-constexpr std::chrono::microseconds coalesced_receive_wait{500};
+constexpr std::chrono::microseconds kCoalescedReceiveWait{500};
 
 [[noreturn]] void fail(socket_handle& h, int code)
 {
@@ -57,7 +57,7 @@ task<void> receive_into(stream_ptr s, io_buffer& buffer)
     // once for each. The poll returns at once when bytes are there.
     if (h->drained && waiting_thread::current()) {
         const std::size_t room = buffer.capacity - buffer.position;
-        const std::size_t mark = std::min({room, coalesced_receive_bytes, s->coalesce_at_most});
+        const std::size_t mark = std::min({room, kCoalescedReceiveBytes, s->coalesce_at_most});
         if (!answering && mark > 1) {
             // The peer is pushing a run at us (query matches, an image's
             // data) and we keep up with it: waking for each of its small
@@ -69,7 +69,7 @@ task<void> receive_into(stream_ptr s, io_buffer& buffer)
                 fail(*h, socket_error_of(errno));
             int error = 0;
             try {
-                error = co_await h->readable_within(coalesced_receive_wait);
+                error = co_await h->readable_within(kCoalescedReceiveWait);
             } catch (...) {
                 h->set_low_water(1);
                 throw;

@@ -174,23 +174,24 @@ bool waiting_thread::run()
         // The poll ends by the limit or the nearest bound of a wait,
         // whichever comes first; a bound already passed ends its wait now,
         // even while other sockets keep the poll busy.
-        clock::time_point wake_at = clock::time_point::max();
+        clock::time_point wakeAt = clock::time_point::max();
         if (m_limit->set && !m_limit->expired)
-            wake_at = m_limit->deadline;
+            wakeAt = m_limit->deadline;
         clock::time_point now{};
         if (m_bounded > 0) {
             now = clock::now();
             if (complete_passed(now))
                 continue;
             for (const pending& wait : m_waits)
-                wake_at = std::min(wake_at, wait.until);
-        } else if (wake_at != clock::time_point::max()) {
+                wakeAt = std::min(wakeAt, wait.until);
+        } else if (wakeAt != clock::time_point::max()) {
             now = clock::now();
         }
         timespec span{};
         timespec* timeout = nullptr;
-        if (wake_at != clock::time_point::max()) {
-            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wake_at - now, clock::duration::zero()));
+        if (wakeAt != clock::time_point::max()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wakeAt - now, clock::duration::zero()));
             const auto seconds = std::min<std::chrono::nanoseconds::rep>(left.count() / 1000000000, 1 << 30);
             span.tv_sec = static_cast<time_t>(seconds);
             span.tv_nsec = static_cast<long>(left.count() % 1000000000);
