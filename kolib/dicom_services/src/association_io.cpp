@@ -1,10 +1,12 @@
 #include "association_io.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "service_messages.h"
 #include "waiting_thread.h"
 
 namespace ko::dicom {
@@ -131,6 +133,29 @@ bool FeedHeld(chunk_buffer& chain, Parse&& parse)
     return done;
 }
 
+bool IsPending(std::int32_t status) noexcept
+{
+    return status >= 0 && Vu::Dicom::Services::ClassifyStatus(static_cast<std::uint16_t>(status)) ==
+                              Vu::Dicom::Services::StatusClass::Pending;
+}
+
+// Once its command is in, a request or the last response of an operation
+// is followed by the peer waiting for us.
+bool PeerWaitsAfter(const message_assembler& assembler) noexcept
+{
+    const std::int32_t field = assembler.command_field();
+    return field >= 0 && (!(field & 0x8000) || !IsPending(assembler.status()));
+}
+
+// Only a pending C-FIND answer is followed at once by the next: a retrieve's
+// pending answer comes before the peer prepares its next image, which takes
+// longer than a receive would hold out for more.
+bool MoreFollowsAtOnce(const message_assembler& assembler) noexcept
+{
+    constexpr std::int32_t kFindResponse = 0x8020;
+    return assembler.command_field() == kFindResponse && IsPending(assembler.status());
+}
+
 }  // namespace
 
 task<std::uint8_t> receive_associate(net::stream_ptr s, Vu::Dicom::AssociationDataPtr parameters)
@@ -162,8 +187,15 @@ task<received_message> receive_message(net::stream_ptr s, Vu::Dicom::Association
         });
         if (done)
             break;
+        // A run of matches is taken in together; the rest of a message the
+        // peer then waits for us to answer is taken as soon as it is there.
+        // Until its command is in, a message's start keeps what the one
+        // before it left.
+        if (assembler.command_field() >= 0)
+            s->coalesce_at_most = PeerWaitsAfter(assembler) ? parser.pdu_bytes_left() : SIZE_MAX;
         co_await net::receive(s);
     }
+    s->coalesce_at_most = MoreFollowsAtOnce(assembler) ? SIZE_MAX : 0;
     received_message result;
     if (parser.release_requested()) {
         result.releaseRequested = true;

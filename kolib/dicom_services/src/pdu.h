@@ -130,6 +130,8 @@ public:
     // first fragment.
     std::uint8_t context_id() const noexcept { return m_contextId; }
     std::uint64_t consumed() const noexcept { return m_consumed; }
+    // The bytes the PDU in progress still declares (0 at a PDU boundary).
+    std::size_t pdu_bytes_left() const noexcept;
 
 private:
     enum class state { header, release_body, abort_body, pdv_header, pdv_data };

@@ -361,6 +361,22 @@ void pdata_parser::reset() noexcept
     m_release = false;
 }
 
+std::size_t pdata_parser::pdu_bytes_left() const noexcept
+{
+    switch (m_state) {
+    case state::header:
+        return m_stage.count() > 0 ? pdu_header_size - m_stage.count() : 0;
+    case state::release_body:
+    case state::abort_body:
+        return 4 - m_stage.count();
+    case state::pdv_header:
+        return m_length - m_body - m_stage.count();
+    case state::pdv_data:
+        return m_length - m_body;
+    }
+    return 0;
+}
+
 std::size_t pdata_parser::parse(const std::uint8_t* begin, const std::uint8_t* end, pdv_sink& sink)
 {
     const std::uint8_t* at = begin;

@@ -5,6 +5,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Ko/Certificate.h"
 #include "Ko/Credentials.h"
@@ -26,6 +29,7 @@
 #include "testsupport/dump_to_dicom.h"
 #include "testsupport/isolated_folders.h"
 #include "testsupport/peer.h"
+#include "waiting_thread.h"
 
 namespace association_io_tests {
 
@@ -38,6 +42,7 @@ using DatasetPtr = Ko::Handle<Vu::Dicom::Dataset>;
 constexpr const char* kImplicit = "1.2.840.10008.1.2";
 constexpr const char* kExplicit = "1.2.840.10008.1.2.1";
 constexpr const char* kSecondaryCapture = "1.2.840.10008.5.1.4.1.1.7";
+constexpr const char* kWorklistFind = "1.2.840.10008.5.1.4.31";
 
 Vu::SocketAddress Loopback(int port)
 {
@@ -455,6 +460,94 @@ TEST(AssociationIo, AbortDuringStoreEndsTheReceive)
     }
     EXPECT_EQ(outcome.rfind("abort", 0), 0u) << outcome;
     ko::sync_wait(ko::net::close(s));
+}
+
+// A C-FIND answer of the worklist model: pending with a match, or the final
+// status without one.
+DatasetPtr FindAnswer(std::uint16_t status, int match)
+{
+    DatasetPtr message = Vu::Dicom::Dataset::Create();
+    PutText(*message.Get(), 0x00000002, ko::dicom::vr::UI, kWorklistFind);
+    PutUs(*message.Get(), 0x00000100, 0x8020);
+    PutUs(*message.Get(), 0x00000120, 1);
+    PutUs(*message.Get(), 0x00000800, match >= 0 ? 0x0000 : 0x0101);
+    PutUs(*message.Get(), 0x00000900, status);
+    if (match >= 0)
+        PutText(*message.Get(), 0x00100010, ko::dicom::vr::PN, "Match^" + std::to_string(match));
+    return message;
+}
+
+// A server pushes its pending answers in small pieces; once the receiver has
+// taken them in, the final status follows on its own and the server waits
+// for the receiver's release request. The receiver takes its run of answers
+// in together, yet the final status at once: a receive that held out for
+// more bytes than the server sends would end by the run's limit instead.
+TEST(AssociationIo, AFinalStatusAfterARunOfMatchesIsTakenAndAnswered)
+{
+    dicom_test::RawListener listener;
+    ko::net::stream_ptr s = ko::net::stream::create();
+    s->handle = ko::net::socket_handle::create();
+    auto accepting = std::async(std::launch::async, [&] { return listener.Accept(); });
+    ko::net::run_here(ko::net::connect(s, Loopback(listener.port())));
+    dicom_test::RawSocket server = accepting.get();
+    AssociationDataPtr parameters = Adopt(AssociationData::Create(1));
+    parameters->maximumLength = 16384;
+    auto& context = parameters->ResetContext(1);
+    context.abstractSyntax = kWorklistFind;
+    context.transferSyntaxes.push_back(ko::dicom::find_transfer_syntax(kExplicit));
+    context.result = 0;
+
+    constexpr int kMatches = 300;
+    dicom_test::Bytes run;
+    for (int i = 0; i < kMatches; ++i) {
+        ko::chunk_buffer buffer;
+        ko::dicom::encode_message(buffer, *parameters.Get(), *FindAnswer(0xFF00, i).Get());
+        const dicom_test::Bytes answer = dicom_test::Content(buffer);
+        run.insert(run.end(), answer.begin(), answer.end());
+    }
+    ko::chunk_buffer finalBuffer;
+    ko::dicom::encode_message(finalBuffer, *parameters.Get(), *FindAnswer(0x0000, -1).Get());
+    const dicom_test::Bytes final = dicom_test::Content(finalBuffer);
+
+    std::promise<void> taken;
+    dicom_test::Bytes release;
+    std::thread pusher([&, runTaken = taken.get_future()] {
+        for (std::size_t at = 0; at < run.size(); at += 40)
+            ::send(server.fd(), run.data() + at, std::min<std::size_t>(40, run.size() - at), MSG_NOSIGNAL);
+        if (runTaken.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
+            return;
+        try {
+            server.Send(final);
+            release = server.ReceivePdu();
+        } catch (const std::runtime_error&) {
+        }
+    });
+    std::vector<std::int32_t> statuses;
+    bool timedOut = false;
+    std::string failure;
+    try {
+        ko::net::run_here(
+            [](ko::net::stream_ptr stream, AssociationDataPtr p, std::vector<std::int32_t>& out,
+               std::promise<void>& runTaken) -> ko::task<void> {
+                for (int i = 0; i < kMatches; ++i)
+                    out.push_back((co_await ko::dicom::receive_message(stream, p)).status);
+                runTaken.set_value();
+                out.push_back((co_await ko::dicom::receive_message(stream, p)).status);
+                co_await ko::dicom::send_release(stream, ko::dicom::pdu_release_rq);
+            }(s, parameters, statuses, taken),
+            std::chrono::milliseconds(10000), [&] { s->handle->cancel(); }, timedOut);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    ko::net::close_socket(*s);
+    pusher.join();
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(failure, "");
+    std::vector<std::int32_t> expected(kMatches, 0xFF00);
+    expected.push_back(0x0000);
+    EXPECT_EQ(statuses, expected);
+    ASSERT_FALSE(release.empty());
+    EXPECT_EQ(release[0], ko::dicom::pdu_release_rq);
 }
 
 // Heap in use (arena blocks and mapped ones) at its highest over the sends.

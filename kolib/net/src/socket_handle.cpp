@@ -150,11 +150,25 @@ void socket_handle::update_addresses() noexcept
 
 socket_handle::waiter socket_handle::readable() { return waiter{this, false}; }
 socket_handle::waiter socket_handle::writable() { return waiter{this, true}; }
+socket_handle::waiter socket_handle::readable_within(std::chrono::nanoseconds bound)
+{
+    return waiter{this, false, bound};
+}
 
-void socket_handle::start_wait(bool write, int& error, std::coroutine_handle<> resume)
+bool socket_handle::set_low_water(int bytes) noexcept
+{
+    if (bytes == m_lowWater)
+        return true;
+    if (::setsockopt(m_fd, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes) != 0)
+        return false;
+    m_lowWater = bytes;
+    return true;
+}
+
+void socket_handle::start_wait(bool write, int& error, std::coroutine_handle<> resume, std::chrono::nanoseconds bound)
 {
     if (waiting_thread* run = waiting_thread::current()) {
-        run->add_wait(*this, write, error, resume);
+        run->add_wait(*this, write, error, resume, bound);
         return;
     }
     start_reactor_wait(write, error, resume);

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,6 +16,13 @@
 namespace ko::net {
 
 namespace {
+
+// A receive while the peer streams at us waits for this many bytes (or the
+// room it has, or what its owner allows, if less) ...
+constexpr std::size_t kCoalescedReceiveBytes = 16u << 10;
+// ... or this long, whichever comes first: a peer that sent the last of a
+// run and now waits for us is answered this much later at most.
+constexpr std::chrono::microseconds kCoalescedReceiveWait{500};
 
 [[noreturn]] void fail(socket_handle& h, int code)
 {
@@ -42,13 +50,37 @@ task<void> receive_into(stream_ptr s, io_buffer& buffer)
         callbacks->on_receiving(*s, buffer);
     if (buffer.position > buffer.capacity)
         throw buffer_exception("resize");
+    const bool answering = h->sent_since_receive.exchange(false, std::memory_order_relaxed);
     // A caller's thread that polls for the socket itself polls first when
     // the last receive left it drained: the PDUs of small answers (query
     // matches) come a segment each, and a receive tried first would fail
     // once for each. The poll returns at once when bytes are there.
     if (h->drained && waiting_thread::current()) {
-        if (const int error = co_await h->readable())
+        const std::size_t room = buffer.capacity - buffer.position;
+        const std::size_t mark = std::min({room, kCoalescedReceiveBytes, s->coalesce_at_most});
+        if (!answering && mark > 1) {
+            // The peer is pushing a run at us (query matches, an image's
+            // data) and we keep up with it: waking for each of its small
+            // sends costs more than taking them together. Wait until the
+            // mark's bytes are there, or for the short bound, whichever
+            // comes first; then read whatever came. The mark goes back to 1
+            // before anything else looks at the socket.
+            if (!h->set_low_water(static_cast<int>(mark)))
+                fail(*h, socket_error_of(errno));
+            int error = 0;
+            try {
+                error = co_await h->readable_within(kCoalescedReceiveWait);
+            } catch (...) {
+                h->set_low_water(1);
+                throw;
+            }
+            if (!h->set_low_water(1))
+                fail(*h, socket_error_of(errno));
+            if (error)
+                fail(*h, error);
+        } else if (const int error = co_await h->readable()) {
             fail(*h, error);
+        }
     }
     for (;;) {
         const std::size_t room = buffer.capacity - buffer.position;
@@ -79,6 +111,7 @@ task<void> send_from(stream_ptr s, io_buffer& buffer)
     std::size_t at = buffer.position;
     if (at >= buffer.size)
         fail(*h, error_disconnected);  // a send that moves nothing
+    h->sent_since_receive.store(true, std::memory_order_relaxed);
     // The whole buffer goes out, as one overlapped send would take it.
     while (at < buffer.size) {
         const ssize_t n = ::send(h->native(), buffer.data + at, buffer.size - at, MSG_NOSIGNAL);
@@ -257,6 +290,7 @@ task<void> send_pieces(stream_ptr s, std::span<const iovec> pieces)
     std::shared_ptr<socket_handle> h = s->handle;
     if (!h)
         throw_socket_error(qm::platform::winsock::kWsaNotSocket);
+    h->sent_since_receive.store(true, std::memory_order_relaxed);
     constexpr std::size_t kPiecesPerCall = 512;  // well below IOV_MAX
     iovec batch[kPiecesPerCall];
     std::size_t next = 0;       // the first piece not wholly sent

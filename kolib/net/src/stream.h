@@ -12,6 +12,7 @@
 #include <sys/uio.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,6 +75,14 @@ public:
     // The last receive took less than it had room for, so the socket is
     // likely empty (one receive runs at a time).
     bool drained = false;
+    // Something was sent since the last receive began: the peer may now be
+    // waiting for the answer to it rather than pushing a run of its own.
+    std::atomic<bool> sent_since_receive{false};
+
+    // The fewest bytes that make the socket readable (its receive low-water
+    // mark; 1 unless a receive raised it for one wait). Sets it only when it
+    // changes; false, with errno, when the system refused.
+    bool set_low_water(int bytes) noexcept;
     Vu::SocketAddress local{};
     Vu::SocketAddress remote{};
 
@@ -84,6 +93,10 @@ public:
     struct waiter;
     waiter readable();
     waiter writable();
+    // As readable, but inside run_here it also ends, with 0, once `bound`
+    // has passed (the caller then reads whatever is there); elsewhere it is
+    // readable itself.
+    waiter readable_within(std::chrono::nanoseconds bound);
     // Cancels every wait, now and later.
     void cancel() noexcept;
     bool cancelled() noexcept;
@@ -97,9 +110,10 @@ public:
 private:
     struct io;
     explicit socket_handle(int fd);
-    void start_wait(bool write, int& error, std::coroutine_handle<> resume);
+    void start_wait(bool write, int& error, std::coroutine_handle<> resume, std::chrono::nanoseconds bound);
 
     int m_fd;
+    int m_lowWater = 1;
     std::unique_ptr<io> m_io;  // made by the first reactor wait
     std::mutex m_lock;
     bool m_cancelled = false;
@@ -109,9 +123,10 @@ private:
 struct socket_handle::waiter {
     socket_handle* handle;
     bool write;
+    std::chrono::nanoseconds bound{0};  // zero: none
     int error = 0;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> resume) { handle->start_wait(write, error, resume); }
+    void await_suspend(std::coroutine_handle<> resume) { handle->start_wait(write, error, resume, bound); }
     int await_resume() const noexcept { return error; }
 };
 
@@ -228,6 +243,13 @@ public:
     bool secured() const noexcept { return tls.credentials.valid(); }
 
     std::shared_ptr<socket_handle> handle;
+    // A receive inside run_here while the peer pushes a run at us (nothing
+    // sent since the last receive, which drained the socket) may wait for
+    // more than it needs, up to this many bytes or a short bound: the owner
+    // raises it when it knows more follows at once (pending query answers),
+    // and keeps it to what the peer is sure still to send when the peer then
+    // waits for an answer (the rest of a request). 0: take what is there.
+    std::size_t coalesce_at_most = 0;
     callback_slot<socket_callbacks> callbacks;
     ssl_state tls;
     chunk_buffer receive_chain;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include "kocore/completion_pool.h"
@@ -71,7 +72,18 @@ waiting_thread::~waiting_thread()
     // ends with the cancelled error.
     for (const pending& wait : m_waits) {
         bool handed = false;
-        if (wait.handle) {
+        if (wait.handle && wait.until != clock::time_point::max()) {
+            // A bounded wait ends as if its bound had passed: its receive
+            // reads what is there and waits again, unbounded, where it goes on.
+            wait.handle->forget_waiting_thread(this);
+            *wait.error = 0;
+            const std::coroutine_handle<> resume = wait.resume;
+            try {
+                Vu::CompletionPool::Instance().Submit([resume] { resume.resume(); });
+                continue;
+            } catch (...) {
+            }
+        } else if (wait.handle) {
             wait.handle->forget_waiting_thread(this);
             try {
                 wait.handle->start_reactor_wait(wait.events == POLLOUT, *wait.error, wait.resume);
@@ -93,9 +105,15 @@ waiting_thread::~waiting_thread()
     std::lock_guard<std::mutex> guard(m_lock);
 }
 
-void waiting_thread::add_wait(socket_handle& handle, bool write, int& error, std::coroutine_handle<> resume)
+void waiting_thread::add_wait(socket_handle& handle, bool write, int& error, std::coroutine_handle<> resume,
+                              std::chrono::nanoseconds bound)
 {
-    m_waits.push_back({&handle, static_cast<short>(write ? POLLOUT : POLLIN), &error, resume});
+    clock::time_point until = clock::time_point::max();
+    if (bound.count() > 0) {
+        until = clock::now() + bound;
+        ++m_bounded;
+    }
+    m_waits.push_back({&handle, static_cast<short>(write ? POLLOUT : POLLIN), &error, resume, until});
     if (!handle.remember_waiting_thread(this)) {
         // Cancelled already: the wait ends at the run's next turn.
         m_waits.back().handle = nullptr;
@@ -119,10 +137,23 @@ void waiting_thread::complete(std::size_t index, int error)
 {
     const pending wait = m_waits[index];
     m_waits.erase(m_waits.begin() + static_cast<std::ptrdiff_t>(index));
+    if (wait.until != clock::time_point::max())
+        --m_bounded;
     if (wait.handle)
         wait.handle->forget_waiting_thread(this);
     *wait.error = error;
     wait.resume.resume();
+}
+
+bool waiting_thread::complete_passed(clock::time_point now)
+{
+    for (std::size_t i = 0; i < m_waits.size(); ++i) {
+        if (m_waits[i].until <= now) {
+            complete(i, 0);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool waiting_thread::run()
@@ -140,17 +171,37 @@ bool waiting_thread::run()
         if (resumed)
             continue;
 
-        int timeout = -1;
-        if (m_limit->set && !m_limit->expired) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_limit->deadline -
-                                                                           std::chrono::steady_clock::now());
-            timeout = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
+        // The poll ends by the limit or the nearest bound of a wait,
+        // whichever comes first; a bound already passed ends its wait now,
+        // even while other sockets keep the poll busy.
+        clock::time_point wakeAt = clock::time_point::max();
+        if (m_limit->set && !m_limit->expired)
+            wakeAt = m_limit->deadline;
+        clock::time_point now{};
+        if (m_bounded > 0) {
+            now = clock::now();
+            if (complete_passed(now))
+                continue;
+            for (const pending& wait : m_waits)
+                wakeAt = std::min(wakeAt, wait.until);
+        } else if (wakeAt != clock::time_point::max()) {
+            now = clock::now();
+        }
+        timespec span{};
+        timespec* timeout = nullptr;
+        if (wakeAt != clock::time_point::max()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wakeAt - now, clock::duration::zero()));
+            const auto seconds = std::min<std::chrono::nanoseconds::rep>(left.count() / 1000000000, 1 << 30);
+            span.tv_sec = static_cast<time_t>(seconds);
+            span.tv_nsec = static_cast<long>(left.count() % 1000000000);
+            timeout = &span;
         }
         m_polled.clear();
         m_polled.push_back({m_wakeFd, POLLIN, 0});
         for (const pending& wait : m_waits)
             m_polled.push_back({wait.handle->native(), wait.events, 0});
-        const int ready = ::poll(m_polled.data(), m_polled.size(), timeout);
+        const int ready = ::ppoll(m_polled.data(), m_polled.size(), timeout, nullptr);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -160,8 +211,8 @@ bool waiting_thread::run()
             continue;
         }
         if (ready == 0) {
-            if (m_limit->set && !m_limit->expired &&
-                std::chrono::steady_clock::now() >= m_limit->deadline) {
+            // A bound that passed is found at the top of the loop.
+            if (m_limit->set && !m_limit->expired && clock::now() >= m_limit->deadline) {
                 m_limit->expired = true;
                 if (m_limit->cancel)
                     m_limit->cancel();

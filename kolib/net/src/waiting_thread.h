@@ -39,8 +39,10 @@ public:
     waiting_thread(const waiting_thread&) = delete;
     waiting_thread& operator=(const waiting_thread&) = delete;
 
-    // A socket wait of the task (from socket_handle::start_wait on this thread).
-    void add_wait(socket_handle& handle, bool write, int& error, std::coroutine_handle<> resume);
+    // A socket wait of the task (from socket_handle::start_wait on this
+    // thread); one with a bound (non-zero) also ends, with 0, when it passes.
+    void add_wait(socket_handle& handle, bool write, int& error, std::coroutine_handle<> resume,
+                  std::chrono::nanoseconds bound);
     // The task has ended (from any thread).
     void finish() noexcept;
     // Wakes the run's poll (a socket it waits for was cancelled).
@@ -50,11 +52,13 @@ public:
     bool run();
 
 private:
+    using clock = std::chrono::steady_clock;
     struct pending {
         socket_handle* handle;
         short events;
         int* error;
         std::coroutine_handle<> resume;
+        clock::time_point until;  // clock::time_point::max(): unbounded
     };
     struct limit {
         std::chrono::steady_clock::time_point deadline{};
@@ -64,6 +68,8 @@ private:
     };
     // Ends one wait with the error and resumes its task.
     void complete(std::size_t index, int error);
+    // Ends the first bounded wait whose bound has passed; false when none has.
+    bool complete_passed(clock::time_point now);
 
     void* m_outer;
     limit m_ownLimit;
@@ -71,6 +77,7 @@ private:
     int m_wakeFd;
     std::thread::id m_thread;
     std::vector<pending> m_waits;
+    std::size_t m_bounded = 0;  // waits in m_waits with a bound
     std::vector<pollfd> m_polled;
     std::atomic<bool> m_done{false};
     std::mutex m_lock;  // a finish from another thread against the run's end

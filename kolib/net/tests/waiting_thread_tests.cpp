@@ -1,10 +1,17 @@
 // Runs that wait for their own sockets (run_here) and gathered sends, over
 // pairs of our own streams on 127.0.0.1.
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <future>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +182,177 @@ TEST(WaitingThread, AWaitLeftOnACancelledSocketEndsCancelled)
     ASSERT_EQ(code.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(code.get(), ko::net::error_operation_aborted);
 }
+
+// A peer that pushes a run of small messages at the stream, each its own
+// send, as a query's matches come, then waits until the stream's side has
+// taken the run in and goes on with short exchanges: in each it either sends
+// a message and waits for the answer (as after a query's final status), or
+// waits for a request and answers it. Its receives give up when the stream's
+// side closes.
+struct Exchange {
+    bool peerFirst;
+    std::string message;  // what the side that speaks first sends
+    std::string answer;
+};
+
+class PushingPeer {
+public:
+    PushingPeer(stream_ptr s, std::vector<std::string> run, std::vector<Exchange> exchanges)
+        : m_stream(std::move(s)), m_run(std::move(run)), m_exchanges(std::move(exchanges)), m_thread([this] { Push(); })
+    {
+    }
+    ~PushingPeer() { Join(); }
+    PushingPeer(const PushingPeer&) = delete;
+    PushingPeer& operator=(const PushingPeer&) = delete;
+
+    void RunTaken() { m_taken.set_value(); }
+    // What it received, in order, once it has ended.
+    std::string Received()
+    {
+        Join();
+        return m_received;
+    }
+
+private:
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Exactly `count` bytes, or false when the other side closed.
+    bool Take(int fd, std::size_t count)
+    {
+        std::string bytes(count, '\0');
+        std::size_t at = 0;
+        while (at < count) {
+            pollfd readable{fd, POLLIN, 0};
+            if (::poll(&readable, 1, 10000) != 1)
+                return false;
+            const ssize_t n = ::recv(fd, bytes.data() + at, count - at, 0);
+            if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN)))
+                return false;
+            if (n > 0)
+                at += static_cast<std::size_t>(n);
+        }
+        m_received += bytes;
+        return true;
+    }
+    void Push()
+    {
+        const int fd = m_stream->handle->native();
+        for (const std::string& message : m_run)
+            ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+        if (m_taken.get_future().wait_for(10s) != std::future_status::ready)
+            return;
+        for (const Exchange& e : m_exchanges) {
+            if (e.peerFirst) {
+                ::send(fd, e.message.data(), e.message.size(), MSG_NOSIGNAL);
+                if (!Take(fd, e.answer.size()))
+                    return;
+            } else {
+                if (!Take(fd, e.message.size()))
+                    return;
+                ::send(fd, e.answer.data(), e.answer.size(), MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    stream_ptr m_stream;
+    std::vector<std::string> m_run;
+    std::vector<Exchange> m_exchanges;
+    std::promise<void> m_taken;
+    std::string m_received;
+    std::thread m_thread;
+};
+
+ko::task<void> ReceiveUntil(stream_ptr s, std::string& into, std::size_t count)
+{
+    while (into.size() < count) {
+        co_await ko::net::receive(s);
+        into += TakeReceived(*s);
+    }
+}
+
+ko::task<void> SendText(stream_ptr s, const std::string& text)
+{
+    const iovec piece{const_cast<char*>(text.data()), text.size()};
+    co_await ko::net::send_pieces(std::move(s), std::span<const iovec>(&piece, 1));
+}
+
+// The stream's side: takes the run in, tells the peer, then plays its part of
+// each exchange.
+ko::task<std::size_t> TakeRunThenExchange(stream_ptr s, PushingPeer& peer, std::string& received,
+                                          std::size_t runBytes, const std::vector<Exchange>& exchanges)
+{
+    co_await ReceiveUntil(s, received, runBytes);
+    peer.RunTaken();
+    for (const Exchange& e : exchanges) {
+        if (e.peerFirst) {
+            co_await ReceiveUntil(s, received, received.size() + e.message.size());
+            co_await SendText(s, e.answer);
+        } else {
+            co_await SendText(s, e.message);
+            co_await ReceiveUntil(s, received, received.size() + e.answer.size());
+        }
+    }
+    co_return received.size();
+}
+
+struct PushCase {
+    const char* name;
+    int matches;
+    std::vector<Exchange> exchanges;
+};
+
+void PrintTo(const PushCase& c, std::ostream* out) { *out << c.name; }
+
+class CoalescedReceive : public ::testing::TestWithParam<PushCase> {};
+
+// The stream's side takes the peer's run in together, yet a short message
+// after it (a query's final status) or the answer to a request is taken at
+// once, while the peer waits: should a wait hold out for more bytes than
+// the peer sends, the run's limit ends it with an error instead.
+TEST_P(CoalescedReceive, EveryByteArrivesInOrderAndEachWaitingPeerIsAnswered)
+{
+    const PushCase& c = GetParam();
+    Pair pair = Connected();
+    std::vector<std::string> run;
+    std::string expected;
+    for (int i = 0; i < c.matches; ++i) {
+        std::string message = "match " + std::to_string(i) + ";";
+        message.resize(48, '.');
+        expected += message;
+        run.push_back(std::move(message));
+    }
+    const std::size_t runBytes = expected.size();
+    std::string expectedByPeer;
+    for (const Exchange& e : c.exchanges) {
+        expected += e.peerFirst ? e.message : e.answer;
+        expectedByPeer += e.peerFirst ? e.answer : e.message;
+    }
+    // Its owner knows the peer pushes runs.
+    pair.client->coalesce_at_most = SIZE_MAX;
+    PushingPeer peer(pair.server, run, c.exchanges);
+    std::string received;
+    bool timedOut = false;
+    const long code = CodeOfRun(TakeRunThenExchange(pair.client, peer, received, runBytes, c.exchanges), 10s,
+                                [&] { pair.client->handle->cancel(); }, timedOut);
+    ko::net::close_socket(*pair.client);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(received == expected) << received.size() << " of " << expected.size() << " bytes, ending \""
+                                      << received.substr(received.size() - std::min<std::size_t>(received.size(), 20))
+                                      << "\"";
+    EXPECT_EQ(peer.Received(), expectedByPeer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CoalescedReceive,
+    ::testing::Values(PushCase{"ALastShortMessageTheyWaitToHaveAnswered", 400, {{true, "final", "answer"}}},
+                      PushCase{"RequestsOfOursTheyAnswer", 400,
+                               {{false, "ask 1", "reply 1"}, {false, "ask 2", "reply 2"}, {false, "ask 3", "reply 3"}}},
+                      PushCase{"BothAfterAShortRun", 3, {{true, "final", "answer"}, {false, "release", "done"}}}),
+    [](const ::testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
 
 TEST(GatheredSend, PiecesArriveInOrderAndEachIsReportedSent)
 {
