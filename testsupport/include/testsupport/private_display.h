@@ -83,14 +83,11 @@ public:
             std::vector<std::string>{"env", "DISPLAY=" + m_name, "openbox", "--sm-disable"});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
         // It names itself on the root window first.
-        bool named = false;
-        while (!named && std::chrono::steady_clock::now() < deadline) {
+        const bool named = PollUntil(deadline, [&] {
             const CommandResult shown =
                 RunCommand({"xprop", "-display", m_name, "-root", "_NET_SUPPORTING_WM_CHECK"});
-            named = shown.exitCode == 0 && shown.output.find("window id") != std::string::npos;
-            if (!named)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+            return shown.exitCode == 0 && shown.output.find("window id") != std::string::npos;
+        });
         return named && TakesWindows(deadline);
     }
 
@@ -212,22 +209,26 @@ private:
         while (std::chrono::steady_clock::now() < deadline) {
             PeerProcess probe({"env", "DISPLAY=" + m_name, "xev", "-name", "window manager probe"});
             const auto again = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(5));
-            bool managed = false;
-            while (!managed && std::chrono::steady_clock::now() < again) {
-                managed = !ClientStacking().empty();
-                if (!managed)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+            const bool managed = PollUntil(again, [&] { return !ClientStacking().empty(); });
             probe.Stop();
-            if (!managed)
-                continue;
-            while (std::chrono::steady_clock::now() < deadline) {
-                if (ClientStacking().empty())
-                    return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+            if (managed)
+                return PollUntil(deadline, [&] { return ClientStacking().empty(); });
         }
         return false;
+    }
+
+    // Asks again every 50 ms until the condition holds (true) or the
+    // deadline passes (false): the server tells no one of these states.
+    template <class Condition>
+    static bool PollUntil(std::chrono::steady_clock::time_point deadline, Condition condition)
+    {
+        for (;;) {
+            if (condition())
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
 
     // The process id written in the display's lock file; 0 when there is none.
