@@ -4,17 +4,18 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
-
-#include "platform/ui/dc_window.h"
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 #include "platform/ui/async_key_state.h"
+#include "platform/ui/dc_window.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wnd_class.h"
 #include "qt_rect.h"
+#include "window_surface.h"
 #include "wnd_internals.h"
 
 namespace {
@@ -132,9 +133,20 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint: {
         auto* paint = static_cast<QPaintEvent*>(event);
         const QRect r = paint->rect();
+        // A scratch image lent to this paint goes back when it ends, on
+        // every way out (the window may be gone by then, its widget not yet).
+        struct PaintSurfaceEnd {
+            QPointer<QWidget> painted;
+            ~PaintSurfaceEnd()
+            {
+                if (painted)
+                    qm::platform::ui::detail::EndPaintSurface(painted);
+            }
+        } const end{window->m_inPaint ? nullptr : widget.data()};
         window->m_inPaint = TRUE;
         window->m_paintRect = ToRect(r);
-        if (!paintPending && !presentOnly.isEmpty() && paint->region().subtracted(presentOnly).isEmpty()) {
+        if (!paintPending && !presentOnly.isEmpty() && paint->region().subtracted(presentOnly).isEmpty() &&
+            qm::platform::ui::detail::KeepsSurface(widget)) {
             // Only window-DC drawing is waiting: show it, as it stands.
             presentOnly = QRegion();
             qm::ui::PresentWindowSurface(window, ToRect(r));
