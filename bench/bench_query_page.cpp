@@ -319,6 +319,13 @@ double DcmtkAnswers(int port, int answers)
     return took;
 }
 
+// Where ours leaves what it held before the View's click (KiB), for the
+// benchmark's own process, which runs it as a child.
+fs::path ViewResidentFile(pid_t benchmark)
+{
+    return fs::temp_directory_path() / ("qm-bench-query-page-" + std::to_string(benchmark)) / "view-resident-kib";
+}
+
 // Ours: View on the selected study until page 156 holds its images.
 double OursView(int port, int images)
 {
@@ -335,6 +342,7 @@ double OursView(int port, int images)
     const INT_PTR shown = world.Dialog().GetCurrentImages().GetCount();
     const double took = MsSince(start);
     ChildStepPeakMiB() = static_cast<double>(PeakKibSinceReset() - resident) / 1024.0;
+    std::ofstream(ViewResidentFile(::getppid())) << resident;
     if (world.Dialog().GetCurrentPageId() != CPageViewImages::IDD || shown != images || !world.Ready()) {
         std::fprintf(stderr, "ours: page %u with %d of %d images\n", world.Dialog().GetCurrentPageId(),
                      static_cast<int>(shown), images);
@@ -498,6 +506,10 @@ int main(int argc, char** argv)
     std::printf("  peak memory of the View over what was resident before it: ours %.1f MiB, DCMTK %.1f MiB (%.1f "
                 "without flushes)\n",
                 oursView.stepPeakMiB, dcmtkView.stepPeakMiB, dcmtkFolder.stepPeakMiB);
+    long residentKib = -1;
+    std::ifstream(ViewResidentFile(::getpid())) >> residentKib;
+    std::printf("  resident before the View's click (the main dialog on the query page): ours %.1f MiB\n",
+                static_cast<double>(residentKib) / 1024.0);
     archive.Stop();
     std::error_code ignored;
     fs::remove_all(root, ignored);
