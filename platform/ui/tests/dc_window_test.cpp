@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QImage>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 #include "platform/ui/dc_window.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
+#include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
 
 namespace dc_window_test {
@@ -158,16 +164,6 @@ TEST_F(WindowDCTest, AWindowShownAgainIsPaintedWhole)
     w.DestroyWindow();
 }
 
-}  // namespace dc_window_test
-
-#include <QBackingStore>
-#include <QWidget>
-#include <QWindow>
-
-#include "testsupport/event_loop.h"
-
-namespace dc_window_test {
-
 // What the screen shows of a window: its top-level window's backing store.
 QImage ScreenPixels(CWnd& window)
 {
@@ -198,6 +194,8 @@ class ColourWindow : public CWnd {
 public:
     explicit ColourWindow(COLORREF colour) : m_colour(colour) {}
     CWnd* paintInside = nullptr;
+    // Draws a spot through a window DC at the end of each paint.
+    bool spotInPaint = false;
     int paints = 0;
     int imagesWhilePainting = -1;
     void OnPaint() override
@@ -211,6 +209,10 @@ public:
         if (paintInside)
             paintInside->UpdateWindow();
         dc.FillSolidRect(0, 0, 4, 4, RGB(0, 0, 0));
+        if (spotInPaint) {
+            CClientDC client(this);
+            client.FillSolidRect(50, 50, 10, 10, RGB(255, 255, 0));
+        }
     }
 
 private:
@@ -297,6 +299,32 @@ TEST_F(ScreenWindowDCTest, AnInvertedFrameDrawnTwiceOnTheScreenLeavesTheWindowAs
     XorFrame(w);
     EXPECT_TRUE(qm::test::RunUntil([&] { return ScreenPixels(w) == before; }, 5000));
     EXPECT_EQ(w.paints, paints);
+    w.DestroyWindow();
+}
+
+}  // namespace dc_window_test
+
+namespace dc_window_test {
+
+// A window DC made in the window's own paint, of a part of the window: the
+// image the window keeps from then on holds what that paint drew and, around
+// it, what the screen showed; the drawing shows after the paint.
+TEST_F(ScreenWindowDCTest, AWindowDCInAPartialPaintKeepsTheRestOfTheWindow)
+{
+    ColourWindow w(RGB(0, 0, 255));
+    Show(w, "Spot", 0);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(w), 60, 45) == RGB(0, 0, 255); }, 10000));
+    w.spotInPaint = true;
+    const int paints = w.paints;
+    const CRect corner(0, 0, 20, 20);
+    w.InvalidateRect(&corner, TRUE);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return w.paints > paints; }, 5000));
+    EXPECT_EQ(KeptImages(w), 1);
+    EXPECT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(w), 55, 55) == RGB(255, 255, 0); }, 5000));
+    const QImage shown = ScreenPixels(w);
+    EXPECT_EQ(At(shown, 2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(At(shown, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(At(shown, 100, 80), RGB(0, 0, 255));
     w.DestroyWindow();
 }
 
