@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QObject>
 #include <QPainter>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <QWindow>
 
@@ -88,6 +90,16 @@ QImage ShownPixels(QWidget* widget)
     return image;
 }
 
+// The parts of the widget that its shown child windows cover.
+QRegion ChildrenArea(QWidget* widget)
+{
+    QRegion area;
+    for (QWidget* child : widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && child->isVisible())
+            area += child->geometry();
+    return area.intersected(widget->rect());
+}
+
 // A kept image follows its window's size: what was drawn stays where it
 // still fits, new parts start in the widget's background colour, as Qt
 // would have filled them.
@@ -135,26 +147,39 @@ QImage* KeptSurfaceOf(CWnd* window)
     QWidget* widget = window ? window->GetWidget() : nullptr;
     if (!widget)
         return nullptr;
-    WindowSurface* surface = FindSurface(widget);
+    QPointer<WindowSurface> surface = FindSurface(widget);
     if (surface && !surface->scratch)
         return Fitted(surface, widget);
+    const bool onScreen = ScreenOf(widget) != nullptr;
     QImage kept = ShownPixels(widget);
-    if (surface) {
-        // Drawn on in its own paint: what the paint drew so far joins what
-        // the screen shows around it. The devices contexts of the paint keep
-        // drawing on the same image object, now the window's own.
+    // The screen shows the shown children there, not the window's own pixels.
+    QRegion underChildren = onScreen ? ChildrenArea(widget) : QRegion();
+    if (window->IsInPaint()) {
         const QRect painted = ToQRect(window->GetPaintRect()).intersected(kept.rect());
-        QPainter p(&kept);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(painted.topLeft(), surface->image, painted);
-        p.end();
-        surface->image = std::move(kept);
-        surface->scratch.reset();
-        return &surface->image;
+        if (surface) {
+            // Drawn on in its own paint: what the paint drew so far joins what
+            // the screen shows around it. The device contexts of the paint keep
+            // drawing on the same image object, now the window's own.
+            QPainter p(&kept);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(painted.topLeft(), surface->image, painted);
+        }
+        // Its own pixels under the children come with a paint of those parts
+        // after this one (a paint cannot run inside itself).
+        underChildren -= painted;
+        if (!underChildren.isEmpty()) {
+            NotePaintPending(window);
+            widget->update(underChildren);
+            underChildren = QRegion();
+        }
     }
-    surface = new WindowSurface(widget);
+    if (!surface)
+        surface = new WindowSurface(widget);
     surface->image = std::move(kept);
-    return &surface->image;
+    surface->scratch.reset();
+    if (!underChildren.isEmpty())
+        PaintOwnPixels(window, underChildren);
+    return surface ? &surface->image : nullptr;
 }
 
 QImage* ShownSurfaceOf(CWnd* window)

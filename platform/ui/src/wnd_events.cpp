@@ -78,6 +78,21 @@ void qm::platform::ui::detail::NotePaintPending(CWnd* window)
         internals->paintPending = true;
 }
 
+void qm::platform::ui::detail::PaintOwnPixels(CWnd* window, const QRegion& area)
+{
+    CWnd::Internals* internals = window ? window->internals() : nullptr;
+    if (!internals || !internals->widget || area.isEmpty())
+        return;
+    const std::shared_ptr<bool> alive = internals->alive;
+    // Whole: not just the window-DC drawing waiting to be shown.
+    const bool pending = internals->paintPending;
+    internals->paintPending = true;
+    QImage picture(area.boundingRect().size(), QImage::Format_RGB32);
+    internals->widget->render(&picture, QPoint(0, 0), area, QWidget::DrawWindowBackground);
+    if (*alive)
+        internals->paintPending = internals->paintPending || pending;
+}
+
 void qm::platform::ui::SetEraseDCFactory(EraseDCFactory make, EraseDCRelease release)
 {
     g_makeEraseDC = make;

@@ -329,3 +329,32 @@ TEST_F(ScreenWindowDCTest, AWindowDCInAPartialPaintKeepsTheRestOfTheWindow)
 }
 
 }  // namespace dc_window_test
+
+namespace dc_window_test {
+
+// What a window DC reads under a child window is the window's own drawing,
+// as the window keeps it whether the child shows or not (the screen shows
+// the child there).
+TEST_F(ScreenWindowDCTest, AWindowDCReadsTheWindowsOwnPixelsUnderItsChildren)
+{
+    ColourWindow parent(RGB(0, 0, 255));
+    Show(parent, "Parent", 0);
+    ColourWindow child(RGB(0, 160, 0));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(10, 10, 40, 40), &parent, 1));
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(parent), 25, 25) == RGB(0, 160, 0); }, 10000));
+    COLORREF underChild = 0;
+    {
+        CClientDC dc(&parent);
+        underChild = dc.GetPixel(25, 25);
+        EXPECT_EQ(dc.GetPixel(60, 60), RGB(0, 0, 255));
+    }
+    EXPECT_EQ(underChild, RGB(0, 0, 255));
+    child.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(parent), 25, 25) == RGB(0, 0, 255); }, 5000));
+    CClientDC dc(&parent);
+    EXPECT_EQ(dc.GetPixel(25, 25), underChild);
+    child.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+}  // namespace dc_window_test
