@@ -8,13 +8,13 @@
 // CPaintDC is made in OnPaint: it clips to the rectangle being painted.
 // CClientDC and CWindowDC may be made at any time: once one draws (or reads
 // pixels; measuring needs none), the window keeps an image of its own the
-// size of its client area, made from what it shows, until it hides, so
-// drawing acts on its real pixels. What they draw reaches the screen when
-// they end, without OnPaint running over it (unless the window was
-// invalidated meanwhile), so an R2_NOT frame drawn twice leaves the window
-// as it was. A CPaintDC made outside a paint draws on that image too. A
-// window has no separate frame here, so a CWindowDC covers the same area as
-// a CClientDC.
+// size of its client area until it hides, made from what it shows (its own
+// pixels under its children), so drawing acts on its real pixels. What they
+// draw reaches the screen when they end, without OnPaint running over it
+// (unless the window was invalidated meanwhile), so an R2_NOT frame drawn
+// twice leaves the window as it was. A CPaintDC made outside a paint draws
+// on that image too. A window has no separate frame here, so a CWindowDC
+// covers the same area as a CClientDC.
 #pragma once
 
 #include "platform/ui/dc.h"
