@@ -319,6 +319,14 @@ double DcmtkAnswers(int port, int answers)
     return took;
 }
 
+// Where ours leaves what it held before the View's click (KiB), for the
+// benchmark's own process, which runs it as a child.
+fs::path& ViewResidentFile()
+{
+    static fs::path file;
+    return file;
+}
+
 // Ours: View on the selected study until page 156 holds its images.
 double OursView(int port, int images)
 {
@@ -335,6 +343,7 @@ double OursView(int port, int images)
     const INT_PTR shown = world.Dialog().GetCurrentImages().GetCount();
     const double took = MsSince(start);
     ChildStepPeakMiB() = static_cast<double>(PeakKibSinceReset() - resident) / 1024.0;
+    std::ofstream(ViewResidentFile()) << resident;
     if (world.Dialog().GetCurrentPageId() != CPageViewImages::IDD || shown != images || !world.Ready()) {
         std::fprintf(stderr, "ours: page %u with %d of %d images\n", world.Dialog().GetCurrentPageId(),
                      static_cast<int>(shown), images);
@@ -443,6 +452,7 @@ int main(int argc, char** argv)
     const int images = argc > 2 ? std::atoi(argv[2]) : 500;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const fs::path root = fs::temp_directory_path() / ("qm-bench-query-page-" + std::to_string(::getpid()));
+    ViewResidentFile() = root / "view-resident-kib";
     // The program's registry keeps the per-user hive under XDG_CONFIG_HOME.
     PointUserFoldersInto(root);
     fs::create_directories(root / "db");
@@ -498,6 +508,10 @@ int main(int argc, char** argv)
     std::printf("  peak memory of the View over what was resident before it: ours %.1f MiB, DCMTK %.1f MiB (%.1f "
                 "without flushes)\n",
                 oursView.stepPeakMiB, dcmtkView.stepPeakMiB, dcmtkFolder.stepPeakMiB);
+    long residentKib = -1;
+    std::ifstream(ViewResidentFile()) >> residentKib;
+    std::printf("  resident before the View's click (the main dialog on the query page): ours %.1f MiB\n",
+                static_cast<double>(residentKib) / 1024.0);
     archive.Stop();
     std::error_code ignored;
     fs::remove_all(root, ignored);

@@ -14,6 +14,13 @@ using qm::ui::kPen;
 
 QImage* CDC::Impl::Surface() const
 {
+    if (fetch) {
+        attached = fetch(fetchContext);
+        fetch = nullptr;
+        if (attached && attached->format() != QImage::Format_RGB32 && attached->format() != QImage::Format_ARGB32 &&
+            attached->format() != QImage::Format_ARGB32_Premultiplied)
+            *attached = attached->convertToFormat(QImage::Format_RGB32);
+    }
     if (attached)
         return attached;
     const auto& bitmap = s.objects[kBitmap];
@@ -127,6 +134,7 @@ BOOL CDC::CreateCompatibleDC(CDC* dc)
     m_impl->created = true;
     m_impl->memory = true;
     m_impl->attached = nullptr;
+    m_impl->fetch = nullptr;
     m_impl->dpi = dc ? dc->m_impl->dpi : qm::ui::kScreenDpi;
     auto bitmap = std::make_shared<GdiObjectData>(GdiKind::Bitmap);
     bitmap->image = QImage(1, 1, QImage::Format_RGB32);
@@ -155,6 +163,7 @@ BOOL CDC::DeleteDC()
     m_impl->created = false;
     m_impl->memory = false;
     m_impl->attached = nullptr;
+    m_impl->fetch = nullptr;
     m_impl->printer.reset();  // a document still open is aborted
     m_hDC = nullptr;
     return TRUE;
@@ -166,6 +175,7 @@ void CDC::AttachImage(QImage* image, int dpi)
     m_impl->created = true;
     m_impl->memory = false;
     m_impl->attached = image;
+    m_impl->fetch = nullptr;
     m_impl->drawn = false;
     m_impl->lent = false;
     m_impl->dpi = dpi > 0 ? dpi : qm::ui::kScreenDpi;
@@ -175,9 +185,19 @@ void CDC::AttachImage(QImage* image, int dpi)
     m_hDC = reinterpret_cast<HDC>(this);
 }
 
+void CDC::AttachImageOnDemand(QImage* (*fetch)(void* context), void* context, const RECT* clip)
+{
+    AttachImage(nullptr);
+    m_impl->fetch = fetch;
+    m_impl->fetchContext = context;
+    if (clip)
+        m_impl->s.clip = QRegion(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+}
+
 void CDC::DetachImage()
 {
     m_impl->attached = nullptr;
+    m_impl->fetch = nullptr;
     m_impl->created = false;
     m_hDC = nullptr;
 }
@@ -429,11 +449,11 @@ int CDC::GetDeviceCaps(int index) const
 {
     if (m_impl->printer)
         return PrinterDeviceCaps(index);
-    QImage* img = m_impl->Surface();
     const int dpi = m_impl->dpi;
+    if (index == LOGPIXELSX || index == LOGPIXELSY)
+        return dpi;  // without the pixels: a window context fetches none to measure
+    QImage* img = m_impl->Surface();
     switch (index) {
-    case LOGPIXELSX:
-    case LOGPIXELSY: return dpi;
     case HORZRES:
     case PHYSICALWIDTH: return img ? img->width() : 0;
     case VERTRES:

@@ -60,7 +60,10 @@ struct CDC::Impl {
     ~Impl() { ReleaseOwnBitmap(); }
     bool created = false;
     bool memory = false;
-    QImage* attached = nullptr;
+    // Set on first use from fetch, when the context was attached on demand.
+    mutable QImage* attached = nullptr;
+    mutable QImage* (*fetch)(void* context) = nullptr;
+    void* fetchContext = nullptr;
     // Set for a printer context: drawing goes to the painter of its open page.
     std::shared_ptr<qm::ui::PrinterTarget> printer;
     QPainter* PagePainter() const;

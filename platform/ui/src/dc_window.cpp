@@ -1,76 +1,48 @@
-#include <QObject>
 #include <QPainter>
-#include <QPointer>
 #include <QWidget>
 
 #include "dc_impl.h"
 #include "platform/ui/dc_window.h"
 #include "platform/ui/wnd.h"
+#include "window_surface.h"
 #include "wnd_internals.h"
 
 namespace {
 
-// The pixels of one window, owned by its widget.
-class WindowSurface : public QObject {
+using qm::platform::ui::detail::KeptSurfaceOf;
+using qm::platform::ui::detail::PaintSurfaceOf;
+
+// The erase step draws into the paint's image; the paint DC (or, when
+// OnPaint makes none, the release below) shows it. Most controls erase
+// nothing: the image is fetched only when the handler draws.
+class EraseDC : public CDC {
 public:
-    explicit WindowSurface(QWidget* widget) : QObject(widget)
+    explicit EraseDC(CWnd* window) : m_window(window)
     {
-        setObjectName(QLatin1String(qm::platform::ui::detail::kWindowSurfaceName));
+        const CRect r = window->GetPaintRect();
+        AttachImageOnDemand(&EraseDC::FetchSurface, this, &r);
     }
-    QImage image;
+    CWnd* Window() const { return m_window; }
+
+private:
+    static QImage* FetchSurface(void* context) { return PaintSurfaceOf(static_cast<EraseDC*>(context)->m_window); }
+    CWnd* m_window;
 };
 
-QImage* SurfaceOf(CWnd* window)
-{
-    QWidget* widget = window ? window->GetWidget() : nullptr;
-    if (!widget)
-        return nullptr;
-    auto* surface = widget->findChild<WindowSurface*>(QLatin1String(qm::platform::ui::detail::kWindowSurfaceName),
-                                                      Qt::FindDirectChildrenOnly);
-    if (!surface)
-        surface = new WindowSurface(widget);
-    const QSize size = widget->size().expandedTo(QSize(1, 1));
-    if (surface->image.size() != size) {
-        // Keeps what was drawn where it still fits; new parts start in the
-        // widget's background colour, as Qt would have filled them.
-        QImage grown(size, QImage::Format_RGB32);
-        grown.fill(widget->palette().color(widget->backgroundRole()));
-        if (!surface->image.isNull()) {
-            QPainter p(&grown);
-            p.drawImage(0, 0, surface->image);
-        }
-        grown.setDotsPerMeterX(3780);
-        grown.setDotsPerMeterY(3780);
-        surface->image = std::move(grown);
-    }
-    return &surface->image;
-}
-
-CWnd* g_eraseWindow = nullptr;
-
-// The erase step draws into the backing image; the paint DC (or, when
-// OnPaint makes none, the release below) shows it.
 CDC* MakeEraseDC(CWnd* window)
 {
-    g_eraseWindow = window;
-    QImage* image = SurfaceOf(window);
-    if (!image)
-        return nullptr;
-    auto* dc = new CDC;
-    dc->AttachImage(image);
-    CRect r = window->GetPaintRect();
-    dc->IntersectClipRect(&r);
-    return dc;
+    return window && window->GetWidget() ? new EraseDC(window) : nullptr;
 }
 
 void ReleaseEraseDC(CDC* dc)
 {
-    if (dc && dc->HasDrawn() && g_eraseWindow && g_eraseWindow->IsInPaint()) {
-        CRect r = g_eraseWindow->GetPaintRect();
-        qm::ui::PresentWindowSurface(g_eraseWindow, r);
+    // Only the layer's erase step releases here, and it made this context.
+    auto* erase = static_cast<EraseDC*>(dc);
+    if (erase && erase->HasDrawn() && erase->Window()->IsInPaint()) {
+        CRect r = erase->Window()->GetPaintRect();
+        qm::ui::PresentWindowSurface(erase->Window(), r);
     }
-    g_eraseWindow = nullptr;
-    delete dc;
+    delete erase;
 }
 
 }  // namespace
@@ -89,7 +61,7 @@ void RegisterWindowDCs()
 void PresentWindowSurface(CWnd* window, const RECT& area)
 {
     QWidget* widget = window ? window->GetWidget() : nullptr;
-    QImage* image = SurfaceOf(window);
+    QImage* image = qm::platform::ui::detail::ShownSurfaceOf(window);
     if (!widget || !image || !window->IsInPaint())
         return;
     QRect r(area.left, area.top, area.right - area.left, area.bottom - area.top);
@@ -102,11 +74,20 @@ void PresentWindowSurface(CWnd* window, const RECT& area)
 
 CWindowDC::CWindowDC(CWnd* window)
 {
-    QImage* image = SurfaceOf(window);
-    if (!image)
+    if (!window || !window->GetWidget())
         return;
     m_window = window;
-    AttachImage(image);
+    m_handle = window->GetSafeHwnd();
+    // Measuring needs no pixels: the window keeps an image of its own only
+    // once this context draws on it or reads it.
+    AttachImageOnDemand(&CWindowDC::FetchSurface, this);
+}
+
+QImage* CWindowDC::FetchSurface(void* context)
+{
+    auto* dc = static_cast<CWindowDC*>(context);
+    // The window may have gone since the context was made.
+    return CWnd::FromHandle(dc->m_handle) == dc->m_window ? KeptSurfaceOf(dc->m_window) : nullptr;
 }
 
 CWindowDC::~CWindowDC()
@@ -119,7 +100,8 @@ CWindowDC::~CWindowDC()
 
 CPaintDC::CPaintDC(CWnd* window)
 {
-    QImage* image = SurfaceOf(window);
+    // Outside a paint it draws as a window DC does, on the window's own pixels.
+    QImage* image = window && window->IsInPaint() ? PaintSurfaceOf(window) : KeptSurfaceOf(window);
     if (!image)
         return;
     m_window = window;

@@ -4,17 +4,18 @@
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPaintEvent>
-
-#include "platform/ui/dc_window.h"
+#include <QPointer>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 
 #include "platform/ui/async_key_state.h"
+#include "platform/ui/dc_window.h"
 #include "platform/ui/wnd.h"
 #include "platform/ui/wnd_class.h"
 #include "qt_rect.h"
+#include "window_surface.h"
 #include "wnd_internals.h"
 
 namespace {
@@ -77,6 +78,21 @@ void qm::platform::ui::detail::NotePaintPending(CWnd* window)
         internals->paintPending = true;
 }
 
+void qm::platform::ui::detail::PaintOwnPixels(CWnd* window, const QRegion& area)
+{
+    CWnd::Internals* internals = window ? window->internals() : nullptr;
+    if (!internals || !internals->widget || area.isEmpty())
+        return;
+    const std::shared_ptr<bool> alive = internals->alive;
+    // Whole: not just the window-DC drawing waiting to be shown.
+    const bool pending = internals->paintPending;
+    internals->paintPending = true;
+    QImage picture(area.boundingRect().size(), QImage::Format_RGB32);
+    internals->widget->render(&picture, QPoint(0, 0), area, QWidget::DrawWindowBackground);
+    if (*alive)
+        internals->paintPending = internals->paintPending || pending;
+}
+
 void qm::platform::ui::SetEraseDCFactory(EraseDCFactory make, EraseDCRelease release)
 {
     g_makeEraseDC = make;
@@ -132,9 +148,20 @@ bool CWnd::Internals::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint: {
         auto* paint = static_cast<QPaintEvent*>(event);
         const QRect r = paint->rect();
+        // A scratch image lent to this paint goes back when it ends, on
+        // every way out (the window may be gone by then, its widget not yet).
+        struct PaintSurfaceEnd {
+            QPointer<QWidget> painted;
+            ~PaintSurfaceEnd()
+            {
+                if (painted)
+                    qm::platform::ui::detail::EndPaintSurface(painted);
+            }
+        } const end{window->m_inPaint ? nullptr : widget.data()};
         window->m_inPaint = TRUE;
         window->m_paintRect = ToRect(r);
-        if (!paintPending && !presentOnly.isEmpty() && paint->region().subtracted(presentOnly).isEmpty()) {
+        if (!paintPending && !presentOnly.isEmpty() && paint->region().subtracted(presentOnly).isEmpty() &&
+            qm::platform::ui::detail::KeepsSurface(widget)) {
             // Only window-DC drawing is waiting: show it, as it stands.
             presentOnly = QRegion();
             qm::ui::PresentWindowSurface(window, ToRect(r));

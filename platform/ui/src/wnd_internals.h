@@ -174,6 +174,10 @@ bool ControlWantsDialogKey(const MSG& msg);
 void RequestPresent(CWnd* window, const QRect& area);
 // A paint that runs OnPaint is due (invalidation, resizing).
 void NotePaintPending(CWnd* window);
+// Runs the window's erase step and OnPaint over the area at once (into a
+// throwaway picture; what the window draws goes into its kept image), so
+// that the image gets the window's own pixels there.
+void PaintOwnPixels(CWnd* window, const QRegion& area);
 
 // WM_SETCURSOR around a mouse message of real input; while it is handled,
 // SetCursor sets the window's own cursor (wnd_cursor.cpp). True when the

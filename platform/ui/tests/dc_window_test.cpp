@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QImage>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
 
 #include "platform/ui/dc_window.h"
 #include "platform/ui/ui_application.h"
 #include "platform/ui/wnd.h"
+#include "testsupport/event_loop.h"
 #include "testsupport/isolated_folders.h"
 
 namespace dc_window_test {
@@ -156,6 +162,199 @@ TEST_F(WindowDCTest, AWindowShownAgainIsPaintedWhole)
     XorFrame(w);
     EXPECT_EQ(At(Render(w, dir), 5, 20), RGB(255, 255, 0));
     w.DestroyWindow();
+}
+
+// What the screen shows of a window: its top-level window's backing store.
+QImage ScreenPixels(CWnd& window)
+{
+    QWidget* widget = window.GetWidget();
+    QBackingStore* store = widget ? widget->backingStore() : nullptr;
+    auto* screen = store ? dynamic_cast<QImage*>(store->paintDevice()) : nullptr;
+    if (!screen)
+        return QImage();
+    return screen->copy(QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The images the window keeps of its own pixels (the layer names them).
+int KeptImages(CWnd& window)
+{
+    return static_cast<int>(window.GetWidget()->findChildren<QObject*>("qm_gdi_surface").size());
+}
+
+bool OnScreen(CWnd& window)
+{
+    QWindow* handle = window.GetWidget()->windowHandle();
+    return handle && handle->isExposed();
+}
+
+// Paints itself in one colour; may run another window's paint from its
+// OnPaint before its own paint DC shows what it drew.
+class ColourWindow : public CWnd {
+public:
+    explicit ColourWindow(COLORREF colour) : m_colour(colour) {}
+    CWnd* paintInside = nullptr;
+    // Draws a spot through a window DC at the end of each paint.
+    bool spotInPaint = false;
+    int paints = 0;
+    int imagesWhilePainting = -1;
+    void OnPaint() override
+    {
+        ++paints;
+        CPaintDC dc(this);
+        CRect r;
+        GetClientRect(&r);
+        dc.FillSolidRect(&r, m_colour);
+        imagesWhilePainting = KeptImages(*this);
+        if (paintInside)
+            paintInside->UpdateWindow();
+        dc.FillSolidRect(0, 0, 4, 4, RGB(0, 0, 0));
+        if (spotInPaint) {
+            CClientDC client(this);
+            client.FillSolidRect(50, 50, 10, 10, RGB(255, 255, 0));
+        }
+    }
+
+private:
+    COLORREF m_colour;
+};
+
+class ScreenWindowDCTest : public WindowDCTest {
+protected:
+    void Show(CWnd& window, const char* title, int x)
+    {
+        ASSERT_TRUE(window.CreateEx(0, nullptr, title, WS_OVERLAPPED | WS_VISIBLE, CRect(x, 0, x + 120, 90), nullptr, 0));
+        ASSERT_TRUE(qm::test::RunUntil([&] { return OnScreen(window) && !ScreenPixels(window).isNull(); }, 10000));
+    }
+};
+
+TEST_F(ScreenWindowDCTest, APaintRunInsideAnotherShowsEachWindowsOwnPixels)
+{
+    ColourWindow outer(RGB(255, 0, 0));
+    ColourWindow inner(RGB(0, 160, 0));
+    Show(outer, "Outer", 0);
+    Show(inner, "Inner", 200);
+    outer.paintInside = &inner;
+    const int innerPaints = inner.paints;
+    outer.UpdateWindow();
+    ASSERT_GT(inner.paints, innerPaints);  // it ran inside the outer paint
+    for (auto [window, colour] : {std::pair{&outer, RGB(255, 0, 0)}, std::pair{&inner, RGB(0, 160, 0)}}) {
+        const QImage shown = ScreenPixels(*window);
+        ASSERT_EQ(shown.size(), QSize(120, 90));
+        EXPECT_EQ(At(shown, 2, 2), RGB(0, 0, 0));
+        EXPECT_EQ(At(shown, 60, 45), colour);
+        EXPECT_EQ(At(shown, 119, 89), colour);
+    }
+    outer.DestroyWindow();
+    inner.DestroyWindow();
+}
+
+// A window drawn only in its paints keeps no image between them; drawing on
+// it outside a paint gives it one, measuring does not.
+TEST_F(ScreenWindowDCTest, OnlyAWindowDrawnOutsideItsPaintKeepsAnImage)
+{
+    ColourWindow w(RGB(0, 0, 255));
+    Show(w, "Kept", 0);
+    w.paints = 0;
+    w.UpdateWindow();
+    ASSERT_EQ(w.paints, 1);
+    EXPECT_EQ(w.imagesWhilePainting, 1);
+    EXPECT_EQ(KeptImages(w), 0);
+    EXPECT_EQ(At(ScreenPixels(w), 60, 45), RGB(0, 0, 255));
+    {
+        CClientDC dc(&w);
+        CRect measure(0, 0, 400, 40);
+        dc.DrawText(CString("Measured"), &measure, DT_CALCRECT | DT_SINGLELINE);
+        EXPECT_GT(measure.Width(), 0);
+        EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);
+    }
+    EXPECT_EQ(KeptImages(w), 0);
+    {
+        CClientDC dc(&w);
+        dc.FillSolidRect(10, 10, 5, 5, RGB(255, 255, 0));
+    }
+    EXPECT_EQ(KeptImages(w), 1);
+    w.UpdateWindow();
+    EXPECT_EQ(KeptImages(w), 1);
+    w.ShowWindow(SW_HIDE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(KeptImages(w), 0);
+    w.DestroyWindow();
+}
+
+// The first drawing outside a paint acts on the pixels the window shows,
+// without OnPaint running for it: an R2_NOT frame drawn twice leaves the
+// screen as it was.
+TEST_F(ScreenWindowDCTest, AnInvertedFrameDrawnTwiceOnTheScreenLeavesTheWindowAsItWas)
+{
+    ColourWindow w(RGB(0, 0, 255));
+    Show(w, "Frame", 0);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(w), 60, 45) == RGB(0, 0, 255); }, 10000));
+    const QImage before = ScreenPixels(w);
+    const int paints = w.paints;
+    XorFrame(w);
+    EXPECT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(w), 5, 20) == RGB(255, 255, 0); }, 5000))
+        << "the frame's left edge shows the window's blue inverted";
+    EXPECT_EQ(At(ScreenPixels(w), 15, 15), RGB(0, 0, 255));
+    XorFrame(w);
+    EXPECT_TRUE(qm::test::RunUntil([&] { return ScreenPixels(w) == before; }, 5000));
+    EXPECT_EQ(w.paints, paints);
+    w.DestroyWindow();
+}
+
+}  // namespace dc_window_test
+
+namespace dc_window_test {
+
+// A window DC made in the window's own paint, of a part of the window: the
+// image the window keeps from then on holds what that paint drew and, around
+// it, what the screen showed; the drawing shows after the paint.
+TEST_F(ScreenWindowDCTest, AWindowDCInAPartialPaintKeepsTheRestOfTheWindow)
+{
+    ColourWindow w(RGB(0, 0, 255));
+    Show(w, "Spot", 0);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(w), 60, 45) == RGB(0, 0, 255); }, 10000));
+    w.spotInPaint = true;
+    const int paints = w.paints;
+    const CRect corner(0, 0, 20, 20);
+    w.InvalidateRect(&corner, TRUE);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return w.paints > paints; }, 5000));
+    EXPECT_EQ(KeptImages(w), 1);
+    EXPECT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(w), 55, 55) == RGB(255, 255, 0); }, 5000));
+    const QImage shown = ScreenPixels(w);
+    EXPECT_EQ(At(shown, 2, 2), RGB(0, 0, 0));
+    EXPECT_EQ(At(shown, 10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(At(shown, 100, 80), RGB(0, 0, 255));
+    w.DestroyWindow();
+}
+
+}  // namespace dc_window_test
+
+namespace dc_window_test {
+
+// What a window DC reads under a child window is the window's own drawing,
+// as the window keeps it whether the child shows or not (the screen shows
+// the child there).
+TEST_F(ScreenWindowDCTest, AWindowDCReadsTheWindowsOwnPixelsUnderItsChildren)
+{
+    ColourWindow parent(RGB(0, 0, 255));
+    Show(parent, "Parent", 0);
+    ColourWindow child(RGB(0, 160, 0));
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "Child", WS_CHILD | WS_VISIBLE, CRect(10, 10, 40, 40), &parent, 1));
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(parent), 25, 25) == RGB(0, 160, 0); }, 10000));
+    COLORREF underChild = 0;
+    {
+        CClientDC dc(&parent);
+        underChild = dc.GetPixel(25, 25);
+        EXPECT_EQ(dc.GetPixel(60, 60), RGB(0, 0, 255));
+    }
+    EXPECT_EQ(underChild, RGB(0, 0, 255));
+    child.ShowWindow(SW_HIDE);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(parent), 25, 25) == RGB(0, 0, 255); }, 5000));
+    CClientDC dc(&parent);
+    EXPECT_EQ(dc.GetPixel(25, 25), underChild);
+    child.DestroyWindow();
+    parent.DestroyWindow();
 }
 
 }  // namespace dc_window_test

@@ -59,6 +59,11 @@ public:
     // Draws into an image owned by someone else, kept alive by them for as
     // long as this context uses it; dpi 0 means 96.
     void AttachImage(QImage* image, int dpi = 0);
+    // Draws into an image that fetch (given context) hands over only when the
+    // context first draws or reads pixels, so measuring fetches none; null
+    // from fetch leaves nothing to draw on. clip (device pixels, null: all)
+    // bounds the drawing from the start.
+    void AttachImageOnDemand(QImage* (*fetch)(void* context), void* context, const RECT* clip = nullptr);
     void DetachImage();
     // The image being drawn into (null when none).
     QImage* GetImage() const;
