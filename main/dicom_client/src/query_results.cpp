@@ -113,20 +113,18 @@ Dataset CopyForLevel(const Dataset& dataset, const char* level)
 }
 
 // A study's series and a series' images are mostly a few, which are found
-// sooner by looking through them than by a hash table that costs two
-// allocations a node: the index holds a list's entries only once there are
-// more than a few, and then every one.
+// sooner by looking through them than by an index: the index holds a list's
+// entries only once there are more than a few, and then every one.
 constexpr size_t kFewEntries = 8;
 
 const CString& UidOf(const QueryStudy& study) { return study.m_studyUid; }
 const CString& UidOf(const QuerySeries& series) { return series.m_seriesUid; }
 const CString& UidOf(const QueryImage& image) { return image.m_sopInstanceUid; }
 
-// The UID as a text, or as the key a hash table holds: a query looks up each
-// of its thousands of answers by the texts it already has.
-template <typename Entry, typename Uid>
-Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
-              const Uid& uid)
+// The UID as a text or as a string: a query looks up each of its thousands
+// of answers by the texts it already has.
+template <typename Entry>
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUidIndex& index, std::string_view uid)
 {
     if (index.empty()) {
         for (const std::unique_ptr<Entry>& entry : entries)
@@ -136,39 +134,48 @@ Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::uno
     }
     // A query's answers mostly come study by study and series by series:
     // the entry added last is mostly the one named, found by one comparison
-    // where the table's lookup would walk nodes spread over the heap. A UID
-    // is in a list once, so it is the entry the table holds.
+    // where the index would be looked up. A UID is in a list once, so it is
+    // the entry the index holds.
     if (!entries.empty() && UidOf(*entries.back()).str() == uid)
         return entries.back().get();
-    const auto found = index.find(uid);
-    return found == index.end() ? nullptr : entries[found->second].get();
+    const size_t found = index.Find(uid, [&](size_t at) -> const std::string& { return UidOf(*entries[at]).str(); });
+    return found == CQueryUidIndex::npos ? nullptr : entries[found].get();
 }
 
 template <typename Entry>
-Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
-              const char* uid)
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUidIndex& index, const char* uid)
 {
-    return uid ? FindIn<Entry, const char*>(entries, index, uid) : nullptr;
+    return uid ? FindIn<Entry>(entries, index, std::string_view(uid)) : nullptr;
+}
+
+template <typename Entry>
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUidIndex& index,
+              const std::string& uid)
+{
+    return FindIn<Entry>(entries, index, std::string_view(uid));
+}
+
+// Every entry of the list into its index, once it holds more than a few.
+template <typename Entry>
+void IndexAll(const std::vector<std::unique_ptr<Entry>>& entries, CQueryUidIndex& index)
+{
+    index.clear();
+    if (entries.size() <= kFewEntries)
+        return;
+    index.reserve(entries.size() * 2);
+    for (size_t i = 0; i < entries.size(); ++i)
+        index.Add(UidOf(*entries[i]).str(), i);
 }
 
 // The list's last entry, just added, into its index when the list keeps one.
 template <typename Entry>
-void IndexLast(const std::vector<std::unique_ptr<Entry>>& entries, std::unordered_map<std::string, size_t>& index)
+void IndexLast(const std::vector<std::unique_ptr<Entry>>& entries, CQueryUidIndex& index)
 {
     if (!index.empty()) {
-        index.emplace(UidOf(*entries.back()).str(), entries.size() - 1);
+        index.Add(UidOf(*entries.back()).str(), entries.size() - 1);
         return;
     }
-    if (entries.size() <= kFewEntries)
-        return;
-    // Most UIDs a query looks for here are not in the table (a new study of
-    // each of thousands, the one before found without it): with four buckets
-    // a key such a lookup mostly stops at an empty bucket, where it would
-    // otherwise read the nodes of another UID, spread over the heap.
-    index.max_load_factor(0.25f);
-    index.reserve(entries.size() * 2);
-    for (size_t i = 0; i < entries.size(); ++i)
-        index.emplace(UidOf(*entries[i]).str(), i);
+    IndexAll(entries, index);
 }
 
 bool InSkipList(const std::vector<CString>& skip, const CString& uid)
@@ -920,14 +927,11 @@ BOOL HasNotAllRecordsMarker(QueryResultsMap* map, BOOL remove)
     if (remove) {
         const auto place = std::find_if(map->m_studies.begin(), map->m_studies.end(),
                                         [&](const std::unique_ptr<QueryStudy>& study) { return study.get() == marker; });
-        const size_t at = static_cast<size_t>(place - map->m_studies.begin());
         map->m_studies.erase(place);
-        // An index, when the map keeps one, still finds what moved.
-        map->m_studyIndex.erase(kMarkerStudyUid);
-        for (auto& entry : map->m_studyIndex) {
-            if (entry.second > at)
-                --entry.second;
-        }
+        // The studies after it moved: an index, when the map keeps one,
+        // finds them where they are now.
+        if (!map->m_studyIndex.empty())
+            IndexAll(map->m_studies, map->m_studyIndex);
     }
     return TRUE;
 }

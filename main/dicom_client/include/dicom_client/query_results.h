@@ -12,6 +12,7 @@
 
 #include "Ko/DicomDataset.h"
 #include "databases/query_result_sink.h"
+#include "dicom_client/query_uid_index.h"
 #include "platform/afx.h"
 #include "platform/ole_date_time.h"
 
@@ -115,7 +116,7 @@ public:
     // In the order they were first reported; the index finds them by UID
     // once there are more than a few (FindImage looks through fewer).
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_ImageEntry>> m_images;
-    std::unordered_map<std::string, size_t> m_imageIndex;
+    CQueryUidIndex m_imageIndex;
 };
 
 class CKoDicomQueryRetrieveResults_StudyEntry : public CKoDicomQueryRetrieveResults_BaseEntry {
@@ -126,7 +127,7 @@ public:
     CString m_studyUid;
     // As the images of a series.
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_SeriesEntry>> m_series;
-    std::unordered_map<std::string, size_t> m_seriesIndex;
+    CQueryUidIndex m_seriesIndex;
 };
 
 class CKoDicomQueryRetrieveResultsAccumulator_PatientEntry : public CKoDicomQueryRetrieveResults_BaseEntry {
@@ -169,7 +170,7 @@ public:
 
     // As the images of a series.
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_StudyEntry>> m_studies;
-    std::unordered_map<std::string, size_t> m_studyIndex;
+    CQueryUidIndex m_studyIndex;
 };
 
 using QueryResultsMap = CKoDicomQueryRetrieveResultsMap;
