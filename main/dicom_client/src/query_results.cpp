@@ -373,6 +373,12 @@ const _KoDICOMServerIdentifier* CKoDicomQueryRetrieveResults_BaseEntry::GetFirst
     return m_servers.empty() ? nullptr : &m_servers.front();
 }
 
+CKoDicomQueryRetrieveResults_ImageEntry::CKoDicomQueryRetrieveResults_ImageEntry(
+    CKoDicomQueryRetrieveResults_SeriesEntry& series)
+    : CKoDicomQueryRetrieveResults_BaseEntry(kImageKind), m_studyUid(series.m_studyUid), m_seriesUid(series.m_seriesUid)
+{
+}
+
 void CKoDicomQueryRetrieveResults_ImageEntry::Reset()
 {
     CKoDicomQueryRetrieveResults_BaseEntry::Reset();
@@ -475,8 +481,8 @@ namespace {
 // existing one takes from the answer just the image attributes, which the
 // copy would hold the same. An answer handed over and held by no node above
 // is that copy itself.
-BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesUid, const Dataset& dataset,
-                  bool fromAbove, bool handedOver, uint32_t id, const char* name, const char* aeTitle)
+BOOL AddImageNode(QuerySeries* series, const Dataset& dataset, bool fromAbove, bool handedOver, uint32_t id,
+                  const char* name, const char* aeTitle)
 {
     const CString sopUid = GetDicomString(dataset, kQueryResultsSopInstanceUid);
     if (sopUid.IsEmpty())
@@ -484,9 +490,8 @@ BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesU
     QueryImage* image = FindImage(series, sopUid);
     const bool isNew = !image;
     if (isNew) {
-        auto created = std::make_unique<QueryImage>();
-        created->m_studyUid = studyUid;
-        created->m_seriesUid = seriesUid;
+        // The series was found by the same UIDs: they are its own texts.
+        auto created = std::make_unique<QueryImage>(*series);
         created->m_sopInstanceUid = sopUid;
         created->m_dataset = fromAbove && !handedOver ? CopyForLevel(dataset, "IMAGE") : dataset;
         if (fromAbove && handedOver && created->m_dataset.Contains(kQueryResultsLevel))
@@ -527,8 +532,8 @@ BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& datas
     series->AddServer(id, name, aeTitle);
     // The study's modalities already have this answer's (the same dataset).
     if (!GetDicomString(dataset, kQueryResultsSopInstanceUid).IsEmpty())
-        AddImageNode(series, studyUid, seriesUid, dataset, true, handedOver && series->m_dataset.Get() != dataset.Get(),
-                     id, name, aeTitle);
+        AddImageNode(series, dataset, true, handedOver && series->m_dataset.Get() != dataset.Get(), id, name,
+                     aeTitle);
     return TRUE;
 }
 
@@ -789,11 +794,9 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
     AddServerRecord(*series, server);
 
     if (!image) {
-        // The last node made takes the answer's own texts.
-        auto created = std::make_unique<QueryImage>();
+        // The series was found by the same UIDs: they are its own texts.
+        auto created = std::make_unique<QueryImage>(*series);
         created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredImageOfNewStudy : kDeferredImage, answer);
-        created->m_studyUid = std::move(studyUid);
-        created->m_seriesUid = std::move(seriesUid);
         created->m_sopInstanceUid = std::move(sopUid);
         image = created.get();
         series->m_images.push_back(std::move(created));
@@ -840,7 +843,7 @@ BOOL AddImageResult(QueryResultsMap* map, const char* studyUid, const char* seri
     QuerySeries* series = FindSeries(study, seriesUid);
     if (!series)
         return FALSE;
-    return AddImageNode(series, studyUid, seriesUid, dataset, false, false, id, name, aeTitle);
+    return AddImageNode(series, dataset, false, false, id, name, aeTitle);
 }
 
 BOOL AddStudyResults(QueryResultsMap* map, const std::vector<Dataset>& datasets, uint32_t id, const char* name,

@@ -263,6 +263,79 @@ TEST_F(LocalStudyQueryTest, AnswersOfStudiesInTurnMakeOneNodeOfEachUid)
     ExpectSameTree(expected, actual);
 }
 
+// Hundreds of studies, and a series of hundreds of images whose answers come
+// between those of the other studies: every node is found by its UID where
+// the tree holds it, a UID of none is found nowhere, and the same answers
+// again only merge into the nodes they name. A server's marker taken out
+// from among them leaves every other study found where it moved to.
+TEST_F(LocalStudyQueryTest, HundredsOfStudiesAndImagesAreFoundByTheirUids)
+{
+    constexpr int kStudies = 600, kEvery = 3, kLargeSeries = kStudies / kEvery;
+    const std::string large = "8.1000";
+    auto entryOf = [](const std::string& study, const std::string& series, const std::string& sop) {
+        _KRMImageEntry entry = EntryOf({"", "", "", "P8", "SMITH^HUNDREDS", "IO", 11});
+        KRMSetUidField(entry.studyInstanceUid, study.c_str());
+        KRMSetUidField(entry.seriesInstanceUid, series.c_str());
+        KRMSetUidField(entry.sopInstanceUid, sop.c_str());
+        return entry;
+    };
+    const auto studyUid = [](int study) { return "8." + std::to_string(study); };
+    for (int study = 0; study < kStudies; ++study) {
+        const _KRMImageEntry entry =
+            entryOf(studyUid(study), studyUid(study) + ".1", studyUid(study) + ".1.1");
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << study;
+        if (study % kEvery != 0)
+            continue;
+        const std::string image = std::to_string(study / kEvery);
+        const _KRMImageEntry inLarge = entryOf(large, large + ".1", large + ".1." + image);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&inLarge)) << image;
+    }
+    // A server's marker ahead of them, as when the server's answers came first.
+    QueryResultsMap actual;
+    const Ko::Dicom::Dataset marker;
+    SetDicomString(marker, 0x0020000D, "11.22.33.44.55.66.77.88.99.123456789", TRUE);
+    ASSERT_TRUE(AddStudyResult(&actual, marker, 2, "Server", "AE"));
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "SMITH^*");
+    const auto expectEachFound = [&](size_t studies) {
+        ASSERT_EQ(actual.m_studies.size(), studies);
+        for (const auto& study : actual.m_studies) {
+            ASSERT_EQ(FindStudy(&actual, study->m_studyUid), study.get()) << study->m_studyUid.GetString();
+            EXPECT_EQ(study->m_servers.size(), 1u);
+            for (const auto& series : study->m_series) {
+                EXPECT_EQ(FindSeries(study.get(), series->m_seriesUid), series.get());
+                for (const auto& image : series->m_images) {
+                    ASSERT_EQ(FindImage(series.get(), image->m_sopInstanceUid), image.get())
+                        << image->m_sopInstanceUid.GetString();
+                    EXPECT_EQ(image->m_servers.size(), 1u);
+                }
+            }
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, nullptr, FALSE, nullptr, nullptr));
+        expectEachFound(static_cast<size_t>(kStudies) + 2);
+        const QueryStudy* largeStudy = FindStudy(&actual, large.c_str());
+        ASSERT_NE(largeStudy, nullptr);
+        ASSERT_EQ(largeStudy->m_series.size(), 1u);
+        const QuerySeries* largeSeries = FindSeries(largeStudy, (large + ".1").c_str());
+        ASSERT_NE(largeSeries, nullptr);
+        ASSERT_EQ(largeSeries->m_images.size(), static_cast<size_t>(kLargeSeries));
+        for (int image = 0; image < kLargeSeries; ++image)
+            EXPECT_EQ(largeSeries->m_images[static_cast<size_t>(image)]->m_sopInstanceUid,
+                      (large + ".1." + std::to_string(image)).c_str());
+        for (const std::string& none : {studyUid(kStudies), std::string("8"), large + ".1", std::string()})
+            EXPECT_EQ(FindStudy(&actual, none.c_str()), nullptr) << none;
+        EXPECT_EQ(FindImage(largeSeries, (large + ".1." + std::to_string(kLargeSeries)).c_str()), nullptr);
+        EXPECT_EQ(FindImage(largeSeries, (large + ".1").c_str()), nullptr);
+    }
+    ASSERT_TRUE(HasNotAllRecordsMarker(&actual, TRUE));
+    EXPECT_FALSE(HasNotAllRecordsMarker(&actual, FALSE));
+    expectEachFound(static_cast<size_t>(kStudies) + 1);
+    EXPECT_EQ(actual.m_studies.front()->m_studyUid, studyUid(0).c_str());
+}
+
 // A study's images that share their patient's and study's attributes and
 // differ in their modalities (in turn, again, none, a list), and those that
 // differ in a study attribute, a patient attribute, the coded fields or the

@@ -96,13 +96,29 @@ public:
     CQueryResultServers m_servers;
 };
 
+class CKoDicomQueryRetrieveResults_SeriesEntry;
+
 class CKoDicomQueryRetrieveResults_ImageEntry : public CKoDicomQueryRetrieveResults_BaseEntry {
 public:
-    CKoDicomQueryRetrieveResults_ImageEntry() : CKoDicomQueryRetrieveResults_BaseEntry(kImageKind) {}
+    // An image of no series: its study's and series' UIDs are its own.
+    CKoDicomQueryRetrieveResults_ImageEntry()
+        : CKoDicomQueryRetrieveResults_BaseEntry(kImageKind), m_studyUid(m_ownStudyUid), m_seriesUid(m_ownSeriesUid)
+    {
+    }
+    // An image of that series, which holds it: its study's and series' UIDs
+    // are the series' own texts, the same as any answer naming the image
+    // gives them. A query holds thousands of images, which need not hold a
+    // copy of each.
+    explicit CKoDicomQueryRetrieveResults_ImageEntry(CKoDicomQueryRetrieveResults_SeriesEntry& series);
     void Reset() override;
 
-    CString m_studyUid;
-    CString m_seriesUid;
+private:
+    CString m_ownStudyUid;
+    CString m_ownSeriesUid;
+
+public:
+    CString& m_studyUid;
+    CString& m_seriesUid;
     CString m_sopInstanceUid;
 };
 
