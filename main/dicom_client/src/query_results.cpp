@@ -746,10 +746,11 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
 {
     if (!answer)
         return FALSE;
-    CString studyUid = answer->GetStudyUid();
-    CString seriesUid = answer->GetSeriesUid();
-    CString sopUid = answer->GetSopInstanceUid();
-    // Looked up by the texts themselves: a query adds thousands of answers.
+    // Read into texts this thread keeps, and looked up by the texts
+    // themselves: a query adds thousands of answers, and only a node made of
+    // one takes a copy of its UID.
+    static thread_local CString studyUid, seriesUid, sopUid;
+    answer->ReadUids(studyUid, seriesUid, sopUid);
     QueryStudy* study = FindIn(m_studies, m_studyIndex, studyUid.str());
     QuerySeries* series = study ? FindIn(study->m_series, study->m_seriesIndex, seriesUid.str()) : nullptr;
     QueryImage* image = series ? FindIn(series->m_images, series->m_imageIndex, sopUid.str()) : nullptr;
@@ -797,7 +798,7 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
         // The series was found by the same UIDs: they are its own texts.
         auto created = std::make_unique<QueryImage>(*series);
         created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredImageOfNewStudy : kDeferredImage, answer);
-        created->m_sopInstanceUid = std::move(sopUid);
+        created->m_sopInstanceUid = sopUid;
         image = created.get();
         series->m_images.push_back(std::move(created));
         IndexLast(series->m_images, series->m_imageIndex);
