@@ -64,8 +64,17 @@ public:
     // is counted.
     CString Field(size_t offset, size_t width) const
     {
-        if (width == 0 || width > kMostFieldBytes)
-            return CString();
+        CString text;
+        FieldInto(offset, width, text);
+        return text;
+    }
+    // The same text into one the caller keeps, its room used again.
+    void FieldInto(size_t offset, size_t width, CString& text) const
+    {
+        if (width == 0 || width > kMostFieldBytes) {
+            text.Empty();
+            return;
+        }
         uint64_t words[kUnitWords * (kMostFieldBytes / kUnitBytes + 2)] = {};
         const size_t first = offset / kUnitBytes;
         const size_t last = std::min((offset + width - 1) / kUnitBytes, kUnits - 1);
@@ -73,7 +82,10 @@ public:
         for (size_t i = first; i <= last; ++i)
             if ((m_mask >> i & 1) != 0)
                 std::memcpy(&words[(i - first) * kUnitWords], &m_words[kept++ * kUnitWords], kUnitBytes);
-        return KRMFieldText(reinterpret_cast<const char*>(words) + offset % kUnitBytes, width);
+        // As KRMFieldText reads the field: up to its first zero byte.
+        const char* const field = reinterpret_cast<const char*>(words) + offset % kUnitBytes;
+        const void* const end = std::memchr(field, 0, width);
+        text.str().assign(field, end ? static_cast<size_t>(static_cast<const char*>(end) - field) : width);
     }
 
 private:
@@ -95,6 +107,12 @@ public:
     CString GetStudyUid() const override { return m_entry.Field(QM_ENTRY_FIELD(studyInstanceUid)); }
     CString GetSeriesUid() const override { return m_entry.Field(QM_ENTRY_FIELD(seriesInstanceUid)); }
     CString GetSopInstanceUid() const override { return m_entry.Field(QM_ENTRY_FIELD(sopInstanceUid)); }
+    void ReadUids(CString& study, CString& series, CString& sop) const override
+    {
+        m_entry.FieldInto(QM_ENTRY_FIELD(studyInstanceUid), study);
+        m_entry.FieldInto(QM_ENTRY_FIELD(seriesInstanceUid), series);
+        m_entry.FieldInto(QM_ENTRY_FIELD(sopInstanceUid), sop);
+    }
     Ko::Dicom::Dataset MakeDataset() const override;
     Ko::Dicom::Dataset MakeDatasetAt(const uint32_t* tags, size_t count) const override;
     BOOL PutElementsAt(const Ko::Dicom::Dataset& into, const uint32_t* tags, size_t count) const override;

@@ -113,20 +113,18 @@ Dataset CopyForLevel(const Dataset& dataset, const char* level)
 }
 
 // A study's series and a series' images are mostly a few, which are found
-// sooner by looking through them than by a hash table that costs two
-// allocations a node: the index holds a list's entries only once there are
-// more than a few, and then every one.
+// sooner by looking through them than by an index: the index holds a list's
+// entries only once there are more than a few, and then every one.
 constexpr size_t kFewEntries = 8;
 
 const CString& UidOf(const QueryStudy& study) { return study.m_studyUid; }
 const CString& UidOf(const QuerySeries& series) { return series.m_seriesUid; }
 const CString& UidOf(const QueryImage& image) { return image.m_sopInstanceUid; }
 
-// The UID as a text, or as the key a hash table holds: a query looks up each
-// of its thousands of answers by the texts it already has.
-template <typename Entry, typename Uid>
-Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
-              const Uid& uid)
+// The UID as a text or as a string: a query looks up each of its thousands
+// of answers by the texts it already has.
+template <typename Entry>
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUidIndex& index, std::string_view uid)
 {
     if (index.empty()) {
         for (const std::unique_ptr<Entry>& entry : entries)
@@ -136,39 +134,48 @@ Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::uno
     }
     // A query's answers mostly come study by study and series by series:
     // the entry added last is mostly the one named, found by one comparison
-    // where the table's lookup would walk nodes spread over the heap. A UID
-    // is in a list once, so it is the entry the table holds.
+    // where the index would be looked up. A UID is in a list once, so it is
+    // the entry the index holds.
     if (!entries.empty() && UidOf(*entries.back()).str() == uid)
         return entries.back().get();
-    const auto found = index.find(uid);
-    return found == index.end() ? nullptr : entries[found->second].get();
+    const size_t found = index.Find(uid, [&](size_t at) -> const std::string& { return UidOf(*entries[at]).str(); });
+    return found == CQueryUidIndex::npos ? nullptr : entries[found].get();
 }
 
 template <typename Entry>
-Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const std::unordered_map<std::string, size_t>& index,
-              const char* uid)
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUidIndex& index, const char* uid)
 {
-    return uid ? FindIn<Entry, const char*>(entries, index, uid) : nullptr;
+    return uid ? FindIn<Entry>(entries, index, std::string_view(uid)) : nullptr;
+}
+
+template <typename Entry>
+Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUidIndex& index,
+              const std::string& uid)
+{
+    return FindIn<Entry>(entries, index, std::string_view(uid));
+}
+
+// Every entry of the list into its index, once it holds more than a few.
+template <typename Entry>
+void IndexAll(const std::vector<std::unique_ptr<Entry>>& entries, CQueryUidIndex& index)
+{
+    index.clear();
+    if (entries.size() <= kFewEntries)
+        return;
+    index.reserve(entries.size() * 2);
+    for (size_t i = 0; i < entries.size(); ++i)
+        index.Add(UidOf(*entries[i]).str(), i);
 }
 
 // The list's last entry, just added, into its index when the list keeps one.
 template <typename Entry>
-void IndexLast(const std::vector<std::unique_ptr<Entry>>& entries, std::unordered_map<std::string, size_t>& index)
+void IndexLast(const std::vector<std::unique_ptr<Entry>>& entries, CQueryUidIndex& index)
 {
     if (!index.empty()) {
-        index.emplace(UidOf(*entries.back()).str(), entries.size() - 1);
+        index.Add(UidOf(*entries.back()).str(), entries.size() - 1);
         return;
     }
-    if (entries.size() <= kFewEntries)
-        return;
-    // Most UIDs a query looks for here are not in the table (a new study of
-    // each of thousands, the one before found without it): with four buckets
-    // a key such a lookup mostly stops at an empty bucket, where it would
-    // otherwise read the nodes of another UID, spread over the heap.
-    index.max_load_factor(0.25f);
-    index.reserve(entries.size() * 2);
-    for (size_t i = 0; i < entries.size(); ++i)
-        index.emplace(UidOf(*entries[i]).str(), i);
+    IndexAll(entries, index);
 }
 
 bool InSkipList(const std::vector<CString>& skip, const CString& uid)
@@ -366,6 +373,12 @@ const _KoDICOMServerIdentifier* CKoDicomQueryRetrieveResults_BaseEntry::GetFirst
     return m_servers.empty() ? nullptr : &m_servers.front();
 }
 
+CKoDicomQueryRetrieveResults_ImageEntry::CKoDicomQueryRetrieveResults_ImageEntry(
+    CKoDicomQueryRetrieveResults_SeriesEntry& series)
+    : CKoDicomQueryRetrieveResults_BaseEntry(kImageKind), m_studyUid(series.m_studyUid), m_seriesUid(series.m_seriesUid)
+{
+}
+
 void CKoDicomQueryRetrieveResults_ImageEntry::Reset()
 {
     CKoDicomQueryRetrieveResults_BaseEntry::Reset();
@@ -468,8 +481,8 @@ namespace {
 // existing one takes from the answer just the image attributes, which the
 // copy would hold the same. An answer handed over and held by no node above
 // is that copy itself.
-BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesUid, const Dataset& dataset,
-                  bool fromAbove, bool handedOver, uint32_t id, const char* name, const char* aeTitle)
+BOOL AddImageNode(QuerySeries* series, const Dataset& dataset, bool fromAbove, bool handedOver, uint32_t id,
+                  const char* name, const char* aeTitle)
 {
     const CString sopUid = GetDicomString(dataset, kQueryResultsSopInstanceUid);
     if (sopUid.IsEmpty())
@@ -477,9 +490,8 @@ BOOL AddImageNode(QuerySeries* series, const char* studyUid, const char* seriesU
     QueryImage* image = FindImage(series, sopUid);
     const bool isNew = !image;
     if (isNew) {
-        auto created = std::make_unique<QueryImage>();
-        created->m_studyUid = studyUid;
-        created->m_seriesUid = seriesUid;
+        // The series was found by the same UIDs: they are its own texts.
+        auto created = std::make_unique<QueryImage>(*series);
         created->m_sopInstanceUid = sopUid;
         created->m_dataset = fromAbove && !handedOver ? CopyForLevel(dataset, "IMAGE") : dataset;
         if (fromAbove && handedOver && created->m_dataset.Contains(kQueryResultsLevel))
@@ -520,8 +532,8 @@ BOOL AddSeriesNode(QueryStudy* study, const char* studyUid, const Dataset& datas
     series->AddServer(id, name, aeTitle);
     // The study's modalities already have this answer's (the same dataset).
     if (!GetDicomString(dataset, kQueryResultsSopInstanceUid).IsEmpty())
-        AddImageNode(series, studyUid, seriesUid, dataset, true, handedOver && series->m_dataset.Get() != dataset.Get(),
-                     id, name, aeTitle);
+        AddImageNode(series, dataset, true, handedOver && series->m_dataset.Get() != dataset.Get(), id, name,
+                     aeTitle);
     return TRUE;
 }
 
@@ -734,10 +746,11 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
 {
     if (!answer)
         return FALSE;
-    CString studyUid = answer->GetStudyUid();
-    CString seriesUid = answer->GetSeriesUid();
-    CString sopUid = answer->GetSopInstanceUid();
-    // Looked up by the texts themselves: a query adds thousands of answers.
+    // Read into texts this thread keeps, and looked up by the texts
+    // themselves: a query adds thousands of answers, and only a node made of
+    // one takes a copy of its UID.
+    static thread_local CString studyUid, seriesUid, sopUid;
+    answer->ReadUids(studyUid, seriesUid, sopUid);
     QueryStudy* study = FindIn(m_studies, m_studyIndex, studyUid.str());
     QuerySeries* series = study ? FindIn(study->m_series, study->m_seriesIndex, seriesUid.str()) : nullptr;
     QueryImage* image = series ? FindIn(series->m_images, series->m_imageIndex, sopUid.str()) : nullptr;
@@ -782,12 +795,10 @@ BOOL CKoDicomQueryRetrieveResultsMap::TakeDeferredStudyQueryResult(std::shared_p
     AddServerRecord(*series, server);
 
     if (!image) {
-        // The last node made takes the answer's own texts.
-        auto created = std::make_unique<QueryImage>();
+        // The series was found by the same UIDs: they are its own texts.
+        auto created = std::make_unique<QueryImage>(*series);
         created->m_dataset = DeferredNodeDataset(newStudy ? kDeferredImageOfNewStudy : kDeferredImage, answer);
-        created->m_studyUid = std::move(studyUid);
-        created->m_seriesUid = std::move(seriesUid);
-        created->m_sopInstanceUid = std::move(sopUid);
+        created->m_sopInstanceUid = sopUid;
         image = created.get();
         series->m_images.push_back(std::move(created));
         IndexLast(series->m_images, series->m_imageIndex);
@@ -833,7 +844,7 @@ BOOL AddImageResult(QueryResultsMap* map, const char* studyUid, const char* seri
     QuerySeries* series = FindSeries(study, seriesUid);
     if (!series)
         return FALSE;
-    return AddImageNode(series, studyUid, seriesUid, dataset, false, false, id, name, aeTitle);
+    return AddImageNode(series, dataset, false, false, id, name, aeTitle);
 }
 
 BOOL AddStudyResults(QueryResultsMap* map, const std::vector<Dataset>& datasets, uint32_t id, const char* name,
@@ -920,14 +931,11 @@ BOOL HasNotAllRecordsMarker(QueryResultsMap* map, BOOL remove)
     if (remove) {
         const auto place = std::find_if(map->m_studies.begin(), map->m_studies.end(),
                                         [&](const std::unique_ptr<QueryStudy>& study) { return study.get() == marker; });
-        const size_t at = static_cast<size_t>(place - map->m_studies.begin());
         map->m_studies.erase(place);
-        // An index, when the map keeps one, still finds what moved.
-        map->m_studyIndex.erase(kMarkerStudyUid);
-        for (auto& entry : map->m_studyIndex) {
-            if (entry.second > at)
-                --entry.second;
-        }
+        // The studies after it moved: an index, when the map keeps one,
+        // finds them where they are now.
+        if (!map->m_studyIndex.empty())
+            IndexAll(map->m_studies, map->m_studyIndex);
     }
     return TRUE;
 }

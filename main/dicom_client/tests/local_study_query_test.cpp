@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client_database_fixture.h"
@@ -261,6 +263,134 @@ TEST_F(LocalStudyQueryTest, AnswersOfStudiesInTurnMakeOneNodeOfEachUid)
         ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
                                    database.path().c_str()));
     ExpectSameTree(expected, actual);
+}
+
+// Hundreds of studies, and a series of hundreds of images whose answers come
+// between those of the other studies: every node is found by its UID where
+// the tree holds it, a UID of none is found nowhere, and the same answers
+// again only merge into the nodes they name. A server's marker taken out
+// from among them leaves every other study found where it moved to.
+TEST_F(LocalStudyQueryTest, HundredsOfStudiesAndImagesAreFoundByTheirUids)
+{
+    constexpr int kStudies = 600, kEvery = 3, kLargeSeries = kStudies / kEvery;
+    const std::string large = "8.1000";
+    auto entryOf = [](const std::string& study, const std::string& series, const std::string& sop) {
+        _KRMImageEntry entry = EntryOf({"", "", "", "P8", "SMITH^HUNDREDS", "IO", 11});
+        KRMSetUidField(entry.studyInstanceUid, study.c_str());
+        KRMSetUidField(entry.seriesInstanceUid, series.c_str());
+        KRMSetUidField(entry.sopInstanceUid, sop.c_str());
+        return entry;
+    };
+    const auto studyUid = [](int study) { return "8." + std::to_string(study); };
+    for (int study = 0; study < kStudies; ++study) {
+        const _KRMImageEntry entry =
+            entryOf(studyUid(study), studyUid(study) + ".1", studyUid(study) + ".1.1");
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << study;
+        if (study % kEvery != 0)
+            continue;
+        const std::string image = std::to_string(study / kEvery);
+        const _KRMImageEntry inLarge = entryOf(large, large + ".1", large + ".1." + image);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&inLarge)) << image;
+    }
+    // A server's marker ahead of them, as when the server's answers came first.
+    QueryResultsMap actual;
+    const Ko::Dicom::Dataset marker;
+    SetDicomString(marker, 0x0020000D, "11.22.33.44.55.66.77.88.99.123456789", TRUE);
+    ASSERT_TRUE(AddStudyResult(&actual, marker, 2, "Server", "AE"));
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "SMITH^*");
+    const auto expectEachFound = [&](size_t studies) {
+        ASSERT_EQ(actual.m_studies.size(), studies);
+        for (const auto& study : actual.m_studies) {
+            ASSERT_EQ(FindStudy(&actual, study->m_studyUid), study.get()) << study->m_studyUid.GetString();
+            EXPECT_EQ(study->m_servers.size(), 1u);
+            for (const auto& series : study->m_series) {
+                EXPECT_EQ(FindSeries(study.get(), series->m_seriesUid), series.get());
+                for (const auto& image : series->m_images) {
+                    ASSERT_EQ(FindImage(series.get(), image->m_sopInstanceUid), image.get())
+                        << image->m_sopInstanceUid.GetString();
+                    EXPECT_EQ(image->m_servers.size(), 1u);
+                }
+            }
+        }
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, &actual, nullptr, FALSE, nullptr, nullptr));
+        expectEachFound(static_cast<size_t>(kStudies) + 2);
+        const QueryStudy* largeStudy = FindStudy(&actual, large.c_str());
+        ASSERT_NE(largeStudy, nullptr);
+        ASSERT_EQ(largeStudy->m_series.size(), 1u);
+        const QuerySeries* largeSeries = FindSeries(largeStudy, (large + ".1").c_str());
+        ASSERT_NE(largeSeries, nullptr);
+        ASSERT_EQ(largeSeries->m_images.size(), static_cast<size_t>(kLargeSeries));
+        for (int image = 0; image < kLargeSeries; ++image)
+            EXPECT_EQ(largeSeries->m_images[static_cast<size_t>(image)]->m_sopInstanceUid,
+                      (large + ".1." + std::to_string(image)).c_str());
+        for (const std::string& none : {studyUid(kStudies), std::string("8"), large + ".1", std::string()})
+            EXPECT_EQ(FindStudy(&actual, none.c_str()), nullptr) << none;
+        EXPECT_EQ(FindImage(largeSeries, (large + ".1." + std::to_string(kLargeSeries)).c_str()), nullptr);
+        EXPECT_EQ(FindImage(largeSeries, (large + ".1").c_str()), nullptr);
+    }
+    ASSERT_TRUE(HasNotAllRecordsMarker(&actual, TRUE));
+    EXPECT_FALSE(HasNotAllRecordsMarker(&actual, FALSE));
+    expectEachFound(static_cast<size_t>(kStudies) + 1);
+    EXPECT_EQ(actual.m_studies.front()->m_studyUid, studyUid(0).c_str());
+}
+
+// Trees made on threads that have ended, read and let go of on another
+// one, each tree's datasets kept past it and past the next tree made on the
+// same thread: each is the tree of the same answers added one by one, and
+// what is kept reads as it did.
+TEST_F(LocalStudyQueryTest, TreesMadeOnEndedThreadsAreReadAndLetGoOfElsewhere)
+{
+    for (const Row& row : kRows) {
+        const _KRMImageEntry entry = EntryOf(row);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), std::size(kRows));
+    QueryResultsMap expected;
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    std::vector<Ko::Dicom::Dataset> keptImages;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QueryResultsMap> first, second;
+        BOOL queried = FALSE;
+        std::thread maker([&] {
+            first = std::make_unique<QueryResultsMap>();
+            second = std::make_unique<QueryResultsMap>();
+            queried = theImageDatabase.QueryStudy(&filter, first.get(), nullptr, FALSE, nullptr, nullptr) &&
+                      theImageDatabase.QueryStudy(&filter, second.get(), nullptr, FALSE, nullptr, nullptr);
+        });
+        maker.join();
+        ASSERT_TRUE(queried);
+        // The first tree let go of before the second is read; the second's
+        // image datasets kept past it.
+        const Ko::Dicom::Dataset keptStudy = first->m_studies.back()->m_dataset;
+        first.reset();
+        ExpectSameTree(expected, *second);
+        for (const auto& study : second->m_studies)
+            for (const auto& series : study->m_series)
+                for (const auto& image : series->m_images)
+                    keptImages.push_back(image->m_dataset);
+        second.reset();
+        EXPECT_TRUE(expected.m_studies.back()->m_dataset.Equals(keptStudy));
+    }
+    std::vector<const QueryImage*> images;
+    for (const auto& study : expected.m_studies)
+        for (const auto& series : study->m_series)
+            for (const auto& image : series->m_images)
+                images.push_back(image.get());
+    ASSERT_EQ(images.size(), std::size(kRows));
+    ASSERT_EQ(keptImages.size(), 3 * images.size());
+    for (size_t i = 0; i < keptImages.size(); ++i)
+        EXPECT_TRUE(images[i % images.size()]->m_dataset.Equals(keptImages[i])) << i;
 }
 
 // A study's images that share their patient's and study's attributes and

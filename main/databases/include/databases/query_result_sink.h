@@ -21,6 +21,15 @@ public:
     virtual CString GetStudyUid() const = 0;
     virtual CString GetSeriesUid() const = 0;
     virtual CString GetSopInstanceUid() const = 0;
+    // The three UIDs at once, as those give them, into texts the caller
+    // keeps: a list looks up each of thousands of answers by its UIDs, and
+    // texts used again from one answer to the next need no allocation each.
+    virtual void ReadUids(CString& study, CString& series, CString& sop) const
+    {
+        study = GetStudyUid();
+        series = GetSeriesUid();
+        sop = GetSopInstanceUid();
+    }
     // A new dataset of the match at every call, each the same.
     virtual Ko::Dicom::Dataset MakeDataset() const = 0;
     // Whether the datasets of this match and the other hold the same

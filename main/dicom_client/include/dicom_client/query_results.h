@@ -12,6 +12,8 @@
 
 #include "Ko/DicomDataset.h"
 #include "databases/query_result_sink.h"
+#include "dicom_client/query_node_pool.h"
+#include "dicom_client/query_uid_index.h"
 #include "platform/afx.h"
 #include "platform/ole_date_time.h"
 
@@ -62,6 +64,9 @@ public:
     CKoDicomQueryRetrieveResults_BaseEntry(const CKoDicomQueryRetrieveResults_BaseEntry&) = delete;
     CKoDicomQueryRetrieveResults_BaseEntry& operator=(const CKoDicomQueryRetrieveResults_BaseEntry&) = delete;
     virtual ~CKoDicomQueryRetrieveResults_BaseEntry() = default;
+    // A query makes thousands of nodes and lets them go together.
+    static void* operator new(size_t size) { return AllocateQueryNode(size); }
+    static void operator delete(void* node) noexcept { FreeQueryNode(node); }
 
     BOOL IsKind(uint32_t kind) const { return m_kind == kind; }
     BOOL IsPatient() const { return IsKind(kPatientKind); }
@@ -95,13 +100,29 @@ public:
     CQueryResultServers m_servers;
 };
 
+class CKoDicomQueryRetrieveResults_SeriesEntry;
+
 class CKoDicomQueryRetrieveResults_ImageEntry : public CKoDicomQueryRetrieveResults_BaseEntry {
 public:
-    CKoDicomQueryRetrieveResults_ImageEntry() : CKoDicomQueryRetrieveResults_BaseEntry(kImageKind) {}
+    // An image of no series: its study's and series' UIDs are its own.
+    CKoDicomQueryRetrieveResults_ImageEntry()
+        : CKoDicomQueryRetrieveResults_BaseEntry(kImageKind), m_studyUid(m_ownStudyUid), m_seriesUid(m_ownSeriesUid)
+    {
+    }
+    // An image of that series, which holds it: its study's and series' UIDs
+    // are the series' own texts, the same as any answer naming the image
+    // gives them. A query holds thousands of images, which need not hold a
+    // copy of each.
+    explicit CKoDicomQueryRetrieveResults_ImageEntry(CKoDicomQueryRetrieveResults_SeriesEntry& series);
     void Reset() override;
 
-    CString m_studyUid;
-    CString m_seriesUid;
+private:
+    CString m_ownStudyUid;
+    CString m_ownSeriesUid;
+
+public:
+    CString& m_studyUid;
+    CString& m_seriesUid;
     CString m_sopInstanceUid;
 };
 
@@ -115,7 +136,7 @@ public:
     // In the order they were first reported; the index finds them by UID
     // once there are more than a few (FindImage looks through fewer).
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_ImageEntry>> m_images;
-    std::unordered_map<std::string, size_t> m_imageIndex;
+    CQueryUidIndex m_imageIndex;
 };
 
 class CKoDicomQueryRetrieveResults_StudyEntry : public CKoDicomQueryRetrieveResults_BaseEntry {
@@ -126,7 +147,7 @@ public:
     CString m_studyUid;
     // As the images of a series.
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_SeriesEntry>> m_series;
-    std::unordered_map<std::string, size_t> m_seriesIndex;
+    CQueryUidIndex m_seriesIndex;
 };
 
 class CKoDicomQueryRetrieveResultsAccumulator_PatientEntry : public CKoDicomQueryRetrieveResults_BaseEntry {
@@ -169,7 +190,7 @@ public:
 
     // As the images of a series.
     std::vector<std::unique_ptr<CKoDicomQueryRetrieveResults_StudyEntry>> m_studies;
-    std::unordered_map<std::string, size_t> m_studyIndex;
+    CQueryUidIndex m_studyIndex;
 };
 
 using QueryResultsMap = CKoDicomQueryRetrieveResultsMap;
