@@ -82,10 +82,7 @@ public:
         for (size_t i = first; i <= last; ++i)
             if ((m_mask >> i & 1) != 0)
                 std::memcpy(&words[(i - first) * kUnitWords], &m_words[kept++ * kUnitWords], kUnitBytes);
-        // As KRMFieldText reads the field: up to its first zero byte.
-        const char* const field = reinterpret_cast<const char*>(words) + offset % kUnitBytes;
-        const void* const end = std::memchr(field, 0, width);
-        text.str().assign(field, end ? static_cast<size_t>(static_cast<const char*>(end) - field) : width);
+        KRMFieldTextInto(reinterpret_cast<const char*>(words) + offset % kUnitBytes, width, text);
     }
 
 private:

@@ -9,11 +9,20 @@
 
 CString KRMFieldText(const char* field, size_t width)
 {
-    if (field == nullptr || width == 0)
-        return CString();
+    CString text;
+    KRMFieldTextInto(field, width, text);
+    return text;
+}
+
+void KRMFieldTextInto(const char* field, size_t width, CString& text)
+{
+    if (field == nullptr || width == 0) {
+        text.Empty();
+        return;
+    }
     const void* end = std::memchr(field, 0, width);
     const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - field) : width;
-    return CString(field, static_cast<int>(length));
+    text.str().assign(field, length);
 }
 
 void KRMSetFieldText(char* field, size_t width, const char* text)

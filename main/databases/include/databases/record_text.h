@@ -10,6 +10,8 @@
 
 // The field's text up to its first NUL or its width, whichever comes first.
 CString KRMFieldText(const char* field, size_t width);
+// The same text into one the caller keeps, whose room is used again.
+void KRMFieldTextInto(const char* field, size_t width, CString& text);
 template <size_t N>
 CString KRMFieldText(const char (&field)[N])
 {
