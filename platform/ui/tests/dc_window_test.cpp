@@ -249,6 +249,43 @@ TEST_F(ScreenWindowDCTest, APaintRunInsideAnotherShowsEachWindowsOwnPixels)
     inner.DestroyWindow();
 }
 
+// Erases itself in one colour and paints nothing over it; may run another
+// window's paint from its erase step.
+class ErasingWindow : public CWnd {
+public:
+    explicit ErasingWindow(COLORREF erasedIn) : colour(erasedIn) {}
+    COLORREF colour;
+    CWnd* paintInside = nullptr;
+    BOOL OnEraseBkgnd(CDC* dc) override
+    {
+        CRect r;
+        GetClientRect(&r);
+        dc->FillSolidRect(&r, colour);
+        if (paintInside)
+            paintInside->UpdateWindow();
+        return TRUE;
+    }
+    void OnPaint() override { CPaintDC dc(this); }
+};
+
+// What a window's erase step drew shows even when another window painted
+// inside that step.
+TEST_F(ScreenWindowDCTest, AnEraseThatRunsAnotherPaintStillShowsWhatItDrew)
+{
+    ErasingWindow outer(RGB(200, 0, 200));
+    ErasingWindow inner(RGB(0, 160, 0));
+    Show(outer, "Outer erase", 0);
+    Show(inner, "Inner erase", 200);
+    ASSERT_TRUE(qm::test::RunUntil([&] { return At(ScreenPixels(outer), 60, 45) == RGB(200, 0, 200); }, 10000));
+    outer.paintInside = &inner;
+    outer.colour = RGB(255, 128, 0);
+    outer.UpdateWindow();
+    EXPECT_EQ(At(ScreenPixels(outer), 60, 45), RGB(255, 128, 0));
+    EXPECT_EQ(At(ScreenPixels(inner), 60, 45), RGB(0, 160, 0));
+    outer.DestroyWindow();
+    inner.DestroyWindow();
+}
+
 // A window drawn only in its paints keeps no image between them; drawing on
 // it outside a paint gives it one, measuring does not.
 TEST_F(ScreenWindowDCTest, OnlyAWindowDrawnOutsideItsPaintKeepsAnImage)
