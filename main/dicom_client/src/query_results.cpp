@@ -148,13 +148,6 @@ Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUi
     return uid ? FindIn<Entry>(entries, index, std::string_view(uid)) : nullptr;
 }
 
-template <typename Entry>
-Entry* FindIn(const std::vector<std::unique_ptr<Entry>>& entries, const CQueryUidIndex& index,
-              const std::string& uid)
-{
-    return FindIn<Entry>(entries, index, std::string_view(uid));
-}
-
 // Every entry of the list into its index, once it holds more than a few.
 template <typename Entry>
 void IndexAll(const std::vector<std::unique_ptr<Entry>>& entries, CQueryUidIndex& index)
