@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client_database_fixture.h"
@@ -334,6 +336,61 @@ TEST_F(LocalStudyQueryTest, HundredsOfStudiesAndImagesAreFoundByTheirUids)
     EXPECT_FALSE(HasNotAllRecordsMarker(&actual, FALSE));
     expectEachFound(static_cast<size_t>(kStudies) + 1);
     EXPECT_EQ(actual.m_studies.front()->m_studyUid, studyUid(0).c_str());
+}
+
+// Trees made on threads that have ended, read and let go of on another
+// one, each tree's datasets kept past it and past the next tree made on the
+// same thread: each is the tree of the same answers added one by one, and
+// what is kept reads as it did.
+TEST_F(LocalStudyQueryTest, TreesMadeOnEndedThreadsAreReadAndLetGoOfElsewhere)
+{
+    for (const Row& row : kRows) {
+        const _KRMImageEntry entry = EntryOf(row);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), std::size(kRows));
+    QueryResultsMap expected;
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    std::vector<Ko::Dicom::Dataset> keptImages;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QueryResultsMap> first, second;
+        BOOL queried = FALSE;
+        std::thread maker([&] {
+            first = std::make_unique<QueryResultsMap>();
+            second = std::make_unique<QueryResultsMap>();
+            queried = theImageDatabase.QueryStudy(&filter, first.get(), nullptr, FALSE, nullptr, nullptr) &&
+                      theImageDatabase.QueryStudy(&filter, second.get(), nullptr, FALSE, nullptr, nullptr);
+        });
+        maker.join();
+        ASSERT_TRUE(queried);
+        // The first tree let go of before the second is read; the second's
+        // image datasets kept past it.
+        const Ko::Dicom::Dataset keptStudy = first->m_studies.back()->m_dataset;
+        first.reset();
+        ExpectSameTree(expected, *second);
+        for (const auto& study : second->m_studies)
+            for (const auto& series : study->m_series)
+                for (const auto& image : series->m_images)
+                    keptImages.push_back(image->m_dataset);
+        second.reset();
+        EXPECT_TRUE(expected.m_studies.back()->m_dataset.Equals(keptStudy));
+    }
+    std::vector<const QueryImage*> images;
+    for (const auto& study : expected.m_studies)
+        for (const auto& series : study->m_series)
+            for (const auto& image : series->m_images)
+                images.push_back(image.get());
+    ASSERT_EQ(images.size(), std::size(kRows));
+    ASSERT_EQ(keptImages.size(), 3 * images.size());
+    for (size_t i = 0; i < keptImages.size(); ++i)
+        EXPECT_TRUE(images[i % images.size()]->m_dataset.Equals(keptImages[i])) << i;
 }
 
 // A study's images that share their patient's and study's attributes and
