@@ -4,7 +4,8 @@
 // local study query makes thousands of nodes at once and lets them all go at
 // once: one allocation and one release each cost more than the node's own
 // work, and the blocks keep a tree's nodes side by side. A node may be let go
-// of on any thread, and after the thread that made it has ended.
+// of on any thread, and after the thread that made it has ended. A dataset
+// kept past its tree keeps its block (16 KiB) until it goes too.
 #pragma once
 
 #include <cstddef>
