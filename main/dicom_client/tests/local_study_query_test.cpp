@@ -49,7 +49,9 @@ _KRMImageEntry EntryOf(const Row& row)
     KRMSetFieldText(entry.patientId, row.patientId);
     KRMSetFieldText(entry.patientName, row.name);
     KRMSetFieldText(entry.modality, row.modality);
-    KRMSetFieldText(entry.seriesNumber, row.series + std::strlen(row.series) - 1);
+    // The series' last digit; none for a row whose UIDs are set later.
+    const size_t seriesLength = std::strlen(row.series);
+    KRMSetFieldText(entry.seriesNumber, seriesLength == 0 ? "" : row.series + seriesLength - 1);
     if (row.day != 0)
         entry.studyDateTime = COleDateTime(2024, 3, row.day, 9, 15, 0);
     return entry;
