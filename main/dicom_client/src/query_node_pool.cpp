@@ -37,10 +37,22 @@ Block* NewBlock(size_t bytes)
     return block;
 }
 
+// Whether this thread's filling has ended: the thread is ending, and code
+// that runs after (another object of the thread's own going, the process's
+// objects at its exit) makes its nodes each in a block of its own. Without a
+// destructor, so that it can be read until the thread is gone.
+thread_local bool fillingEnded = false;
+
 // The block this thread fills; its reference goes when the thread ends.
 struct Filling {
     Block* block = nullptr;
-    ~Filling() { Drop(block); }
+    ~Filling()
+    {
+        Block* const last = block;
+        block = nullptr;
+        fillingEnded = true;
+        Drop(last);
+    }
 };
 
 thread_local Filling filling;
@@ -58,9 +70,9 @@ void* Place(Block* block, size_t need)
 void* AllocateQueryNode(size_t size)
 {
     const size_t need = sizeof(Prefix) + RoundUp(size);
-    if (sizeof(Block) + need > kBlockBytes) {
-        // Larger than a block holds: a block of its own, whose one
-        // reference is the node's.
+    if (sizeof(Block) + need > kBlockBytes || fillingEnded) {
+        // Larger than a block holds, or made after the thread's filling has
+        // gone: a block of its own, whose one reference is the node's.
         return Place(NewBlock(sizeof(Block) + need), need);
     }
     Block* block = filling.block;

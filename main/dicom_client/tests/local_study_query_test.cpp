@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -393,6 +394,56 @@ TEST_F(LocalStudyQueryTest, TreesMadeOnEndedThreadsAreReadAndLetGoOfElsewhere)
     ASSERT_EQ(keptImages.size(), 3 * images.size());
     for (size_t i = 0; i < keptImages.size(); ++i)
         EXPECT_TRUE(images[i % images.size()]->m_dataset.Equals(keptImages[i])) << i;
+}
+
+// A query run on a thread as it ends, after the thread's other objects of
+// its own have gone (as a destructor of such an object may run one), with a
+// tree the thread made and let go of before: the late tree is the one of the
+// same answers added one by one, read and let go of on another thread.
+TEST_F(LocalStudyQueryTest, ATreeMadeAsItsThreadEndsIsReadAndLetGoOfElsewhere)
+{
+    for (const Row& row : kRows) {
+        const _KRMImageEntry entry = EntryOf(row);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), std::size(kRows));
+    QueryResultsMap expected;
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    // Destroyed at the thread's end after every object of the thread's own
+    // made after it, as it was made before them.
+    struct AtThreadEnd {
+        std::function<void()> run;
+        ~AtThreadEnd()
+        {
+            if (run)
+                run();
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QueryResultsMap> late;
+        BOOL queried = FALSE, lateQueried = FALSE;
+        std::thread maker([&] {
+            thread_local AtThreadEnd atEnd;
+            atEnd.run = [&] {
+                late = std::make_unique<QueryResultsMap>();
+                lateQueried = theImageDatabase.QueryStudy(&filter, late.get(), nullptr, FALSE, nullptr, nullptr);
+            };
+            QueryResultsMap early;
+            queried = theImageDatabase.QueryStudy(&filter, &early, nullptr, FALSE, nullptr, nullptr);
+        });
+        maker.join();
+        ASSERT_TRUE(queried);
+        ASSERT_TRUE(lateQueried);
+        ExpectSameTree(expected, *late);
+        late.reset();
+    }
 }
 
 // A study's images that share their patient's and study's attributes and
