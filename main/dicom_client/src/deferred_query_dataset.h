@@ -18,6 +18,7 @@
 #include "Ko/DicomDataset.h"
 #include "databases/query_result_sink.h"
 #include "dicom_adapters/element_text_source.h"
+#include "dicom_client/query_node_pool.h"
 
 class CDeferredQueryDataset final : public Ko::Dicom::IDataset, public IElementTextSource {
 public:
@@ -33,6 +34,9 @@ public:
                                Ko::Dicom::Dataset& part, std::vector<uint32_t>& tags);
 
     static Ko::Dicom::Dataset Create(Maker maker, int form, Answer first, PartMaker partMaker = nullptr);
+    // Made for each of a query's thousands of nodes, with the nodes.
+    static void* operator new(size_t size) { return AllocateQueryNode(size); }
+    static void operator delete(void* dataset) noexcept { FreeQueryNode(dataset); }
     // The deferred dataset a holder holds while it is not made yet and has
     // told none of its elements; null for any other dataset.
     static CDeferredQueryDataset* PendingOf(const Ko::Dicom::Dataset& dataset);

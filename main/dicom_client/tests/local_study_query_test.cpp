@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client_database_fixture.h"
@@ -47,7 +50,9 @@ _KRMImageEntry EntryOf(const Row& row)
     KRMSetFieldText(entry.patientId, row.patientId);
     KRMSetFieldText(entry.patientName, row.name);
     KRMSetFieldText(entry.modality, row.modality);
-    KRMSetFieldText(entry.seriesNumber, row.series + std::strlen(row.series) - 1);
+    // The series' last digit; none for a row whose UIDs are set later.
+    const size_t seriesLength = std::strlen(row.series);
+    KRMSetFieldText(entry.seriesNumber, seriesLength == 0 ? "" : row.series + seriesLength - 1);
     if (row.day != 0)
         entry.studyDateTime = COleDateTime(2024, 3, row.day, 9, 15, 0);
     return entry;
@@ -334,6 +339,111 @@ TEST_F(LocalStudyQueryTest, HundredsOfStudiesAndImagesAreFoundByTheirUids)
     EXPECT_FALSE(HasNotAllRecordsMarker(&actual, FALSE));
     expectEachFound(static_cast<size_t>(kStudies) + 1);
     EXPECT_EQ(actual.m_studies.front()->m_studyUid, studyUid(0).c_str());
+}
+
+// Trees made on threads that have ended, read and let go of on another
+// one, each tree's datasets kept past it and past the next tree made on the
+// same thread: each is the tree of the same answers added one by one, and
+// what is kept reads as it did.
+TEST_F(LocalStudyQueryTest, TreesMadeOnEndedThreadsAreReadAndLetGoOfElsewhere)
+{
+    for (const Row& row : kRows) {
+        const _KRMImageEntry entry = EntryOf(row);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), std::size(kRows));
+    QueryResultsMap expected;
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    std::vector<Ko::Dicom::Dataset> keptImages;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QueryResultsMap> first, second;
+        BOOL queried = FALSE;
+        std::thread maker([&] {
+            first = std::make_unique<QueryResultsMap>();
+            second = std::make_unique<QueryResultsMap>();
+            queried = theImageDatabase.QueryStudy(&filter, first.get(), nullptr, FALSE, nullptr, nullptr) &&
+                      theImageDatabase.QueryStudy(&filter, second.get(), nullptr, FALSE, nullptr, nullptr);
+        });
+        maker.join();
+        ASSERT_TRUE(queried);
+        // The first tree let go of before the second is read; the second's
+        // image datasets kept past it.
+        const Ko::Dicom::Dataset keptStudy = first->m_studies.back()->m_dataset;
+        first.reset();
+        ExpectSameTree(expected, *second);
+        for (const auto& study : second->m_studies)
+            for (const auto& series : study->m_series)
+                for (const auto& image : series->m_images)
+                    keptImages.push_back(image->m_dataset);
+        second.reset();
+        EXPECT_TRUE(expected.m_studies.back()->m_dataset.Equals(keptStudy));
+    }
+    std::vector<const QueryImage*> images;
+    for (const auto& study : expected.m_studies)
+        for (const auto& series : study->m_series)
+            for (const auto& image : series->m_images)
+                images.push_back(image.get());
+    ASSERT_EQ(images.size(), std::size(kRows));
+    ASSERT_EQ(keptImages.size(), 3 * images.size());
+    for (size_t i = 0; i < keptImages.size(); ++i)
+        EXPECT_TRUE(images[i % images.size()]->m_dataset.Equals(keptImages[i])) << i;
+}
+
+// A query run on a thread as it ends, after the thread's other objects of
+// its own have gone (as a destructor of such an object may run one), with a
+// tree the thread made and let go of before: the late tree is the one of the
+// same answers added one by one, read and let go of on another thread.
+TEST_F(LocalStudyQueryTest, ATreeMadeAsItsThreadEndsIsReadAndLetGoOfElsewhere)
+{
+    for (const Row& row : kRows) {
+        const _KRMImageEntry entry = EntryOf(row);
+        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+    }
+    _KRMImageEntry filter{};
+    KRMSetFieldText(filter.patientName, "*");
+    std::vector<_KRMImageEntry> found;
+    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
+    ASSERT_EQ(found.size(), std::size(kRows));
+    QueryResultsMap expected;
+    for (const _KRMImageEntry& entry : found)
+        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
+                                   database.path().c_str()));
+    // Destroyed at the thread's end after every object of the thread's own
+    // made after it, as it was made before them.
+    struct AtThreadEnd {
+        std::function<void()> run;
+        ~AtThreadEnd()
+        {
+            if (run)
+                run();
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<QueryResultsMap> late;
+        BOOL queried = FALSE, lateQueried = FALSE;
+        std::thread maker([&] {
+            thread_local AtThreadEnd atEnd;
+            atEnd.run = [&] {
+                late = std::make_unique<QueryResultsMap>();
+                lateQueried = theImageDatabase.QueryStudy(&filter, late.get(), nullptr, FALSE, nullptr, nullptr);
+            };
+            QueryResultsMap early;
+            queried = theImageDatabase.QueryStudy(&filter, &early, nullptr, FALSE, nullptr, nullptr);
+        });
+        maker.join();
+        ASSERT_TRUE(queried);
+        ASSERT_TRUE(lateQueried);
+        ExpectSameTree(expected, *late);
+        late.reset();
+    }
 }
 
 // A study's images that share their patient's and study's attributes and

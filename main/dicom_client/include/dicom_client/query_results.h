@@ -12,6 +12,7 @@
 
 #include "Ko/DicomDataset.h"
 #include "databases/query_result_sink.h"
+#include "dicom_client/query_node_pool.h"
 #include "dicom_client/query_uid_index.h"
 #include "platform/afx.h"
 #include "platform/ole_date_time.h"
@@ -63,6 +64,9 @@ public:
     CKoDicomQueryRetrieveResults_BaseEntry(const CKoDicomQueryRetrieveResults_BaseEntry&) = delete;
     CKoDicomQueryRetrieveResults_BaseEntry& operator=(const CKoDicomQueryRetrieveResults_BaseEntry&) = delete;
     virtual ~CKoDicomQueryRetrieveResults_BaseEntry() = default;
+    // A query makes thousands of nodes and lets them go together.
+    static void* operator new(size_t size) { return AllocateQueryNode(size); }
+    static void operator delete(void* node) noexcept { FreeQueryNode(node); }
 
     BOOL IsKind(uint32_t kind) const { return m_kind == kind; }
     BOOL IsPatient() const { return IsKind(kPatientKind); }
