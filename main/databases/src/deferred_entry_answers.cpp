@@ -100,60 +100,62 @@ private:
 // touch, with the bits of the bytes it weighs in each, so that two entries
 // are weighed as they lie, where expanding each first would write its whole
 // 1 KiB.
-class CCompactEntriesComparer;
-__attribute__((target_clones("popcnt", "default"))) static BOOL SameUnits(const CCompactEntriesComparer& comparer,
-                                                                           const CCompactEntry& a,
-                                                                           const CCompactEntry& b);
-
 class CCompactEntriesComparer {
 public:
     explicit CCompactEntriesComparer(const CEntryElementsComparer& comparer)
     {
-        static_assert(std::endian::native == std::endian::little, "a unit's bytes are read from its words");
-        const auto mark = [this](size_t offset, size_t length, Bits Unit::*bits) {
-            for (size_t at = offset; at < offset + length && at < sizeof(_KRMImageEntry); ++at) {
-                const size_t unit = at / CCompactEntry::kUnitBytes, inUnit = at % CCompactEntry::kUnitBytes;
-                m_weighed |= uint64_t(1) << unit;
-                (m_units[unit].*bits)[inUnit / sizeof(uint64_t)] |= uint64_t(0xFF) << (8 * (inUnit % sizeof(uint64_t)));
-            }
-        };
         for (const auto& [offset, length] : comparer.Runs())
-            mark(offset, length, &Unit::runs);
+            Mark(offset, length, m_runs);
         for (const auto& [offset, length] : comparer.ModalityRuns())
-            mark(offset, length, &Unit::modalityRuns);
-        mark(offsetof(_KRMImageEntry, sopClassUid), 1, &Unit::classStart);
-        mark(offsetof(_KRMImageEntry, permanentTeeth), sizeof(_KRMImageEntry::permanentTeeth), &Unit::teeth);
-        mark(offsetof(_KRMImageEntry, deciduousTeeth), sizeof(_KRMImageEntry::deciduousTeeth), &Unit::teeth);
+            Mark(offset, length, m_modalityRuns);
+        Mark(offsetof(_KRMImageEntry, sopClassUid), 1, m_classStart);
+        Mark(offsetof(_KRMImageEntry, permanentTeeth), sizeof(_KRMImageEntry::permanentTeeth), m_teeth);
+        Mark(offsetof(_KRMImageEntry, deciduousTeeth), sizeof(_KRMImageEntry::deciduousTeeth), m_teeth);
     }
-    BOOL Same(const CCompactEntry& a, const CCompactEntry& b) const { return SameUnits(*this, a, b); }
+    BOOL Same(const CCompactEntry& a, const CCompactEntry& b) const
+    {
+        if (Differ(a, b, m_runs))
+            return FALSE;
+        // The modality is weighed where the first's class field begins with
+        // its end or its teeth are set.
+        const bool weighModality = !NonZero(a, m_classStart) || NonZero(a, m_teeth);
+        return !weighModality || !Differ(a, b, m_modalityRuns) ? TRUE : FALSE;
+    }
 
 private:
-    using Bits = uint64_t[CCompactEntry::kUnitWords];  // of a unit's bytes
-    struct Unit {
-        Bits runs{};
-        Bits modalityRuns{};
-        Bits classStart{};
-        Bits teeth{};
+    // Bytes of an entry: the units they lie in, and each unit's bits of them.
+    struct Bytes {
+        uint64_t units = 0;
+        std::array<std::array<uint64_t, CCompactEntry::kUnitWords>, CCompactEntry::kUnits> bits{};
     };
-    uint64_t m_weighed = 0;  // the units any of the bits lie in
-    std::array<Unit, CCompactEntry::kUnits> m_units{};
+    static void Mark(size_t offset, size_t length, Bytes& bytes)
+    {
+        static_assert(std::endian::native == std::endian::little, "a unit's bytes are read from its words");
+        for (size_t at = offset; at < offset + length && at < sizeof(_KRMImageEntry); ++at) {
+            const size_t unit = at / CCompactEntry::kUnitBytes, inUnit = at % CCompactEntry::kUnitBytes;
+            bytes.units |= uint64_t(1) << unit;
+            bytes.bits[unit][inUnit / sizeof(uint64_t)] |= uint64_t(0xFF) << (8 * (inUnit % sizeof(uint64_t)));
+        }
+    }
+    static bool Differ(const CCompactEntry& a, const CCompactEntry& b, const Bytes& bytes);
+    static bool NonZero(const CCompactEntry& a, const Bytes& bytes);
 
-    friend BOOL SameUnits(const CCompactEntriesComparer& comparer, const CCompactEntry& a, const CCompactEntry& b);
+    Bytes m_runs, m_modalityRuns, m_classStart, m_teeth;
 };
 
-// Only the units weighed that either entry keeps are visited, each found
-// among an entry's kept units by counting those before it: a comparer
+// Only the units of the bytes that either entry keeps are visited, each
+// found among an entry's kept units by counting those before it: a comparer
 // mostly weighs a few fields of an entry that keeps dozens of units. The
 // count is the processor's own instruction where it has one (the form of
-// this is chosen once, when the program is loaded).
-__attribute__((target_clones("popcnt", "default"))) static BOOL SameUnits(const CCompactEntriesComparer& comparer,
-                                                                           const CCompactEntry& a,
-                                                                           const CCompactEntry& b)
+// each of these is chosen once, when the program is loaded).
+__attribute__((target_clones("popcnt", "default"))) bool CCompactEntriesComparer::Differ(const CCompactEntry& a,
+                                                                                        const CCompactEntry& b,
+                                                                                        const Bytes& bytes)
 {
     const uint64_t aMask = a.Mask(), bMask = b.Mask();
-    uint64_t runsDiffer = 0, modalityDiffers = 0, classStart = 0, teeth = 0;
     static constexpr uint64_t kZeroUnit[CCompactEntry::kUnitWords] = {};
-    for (uint64_t units = comparer.m_weighed & (aMask | bMask); units != 0; units &= units - 1) {
+    uint64_t differ = 0;
+    for (uint64_t units = bytes.units & (aMask | bMask); units != 0; units &= units - 1) {
         const size_t i = static_cast<size_t>(__builtin_ctzll(units));
         const uint64_t below = (uint64_t(1) << i) - 1;
         const uint64_t* const x =
@@ -164,20 +166,25 @@ __attribute__((target_clones("popcnt", "default"))) static BOOL SameUnits(const 
             (bMask >> i & 1) != 0
                 ? b.Words() + static_cast<size_t>(__builtin_popcountll(bMask & below)) * CCompactEntry::kUnitWords
                 : kZeroUnit;
-        const CCompactEntriesComparer::Unit& unit = comparer.m_units[i];
-        for (size_t w = 0; w < CCompactEntry::kUnitWords; ++w) {
-            const uint64_t differ = x[w] ^ y[w];
-            runsDiffer |= differ & unit.runs[w];
-            modalityDiffers |= differ & unit.modalityRuns[w];
-            classStart |= x[w] & unit.classStart[w];
-            teeth |= x[w] & unit.teeth[w];
-        }
+        for (size_t w = 0; w < CCompactEntry::kUnitWords; ++w)
+            differ |= (x[w] ^ y[w]) & bytes.bits[i][w];
     }
-    // The modality is weighed where the first's class field begins with its
-    // end or its teeth are set.
-    if (runsDiffer != 0 || ((classStart == 0 || teeth != 0) && modalityDiffers != 0))
-        return FALSE;
-    return TRUE;
+    return differ != 0;
+}
+
+__attribute__((target_clones("popcnt", "default"))) bool CCompactEntriesComparer::NonZero(const CCompactEntry& a,
+                                                                                         const Bytes& bytes)
+{
+    const uint64_t mask = a.Mask();
+    uint64_t set = 0;
+    for (uint64_t units = bytes.units & mask; units != 0; units &= units - 1) {
+        const size_t i = static_cast<size_t>(__builtin_ctzll(units));
+        const size_t kept = static_cast<size_t>(__builtin_popcountll(mask & ((uint64_t(1) << i) - 1)));
+        const uint64_t* const x = a.Words() + kept * CCompactEntry::kUnitWords;
+        for (size_t w = 0; w < CCompactEntry::kUnitWords; ++w)
+            set |= x[w] & bytes.bits[i][w];
+    }
+    return set != 0;
 }
 
 #define QM_ENTRY_FIELD(field) offsetof(_KRMImageEntry, field), sizeof(_KRMImageEntry::field)
