@@ -137,8 +137,10 @@ private:
             bytes.bits[unit][inUnit / sizeof(uint64_t)] |= uint64_t(0xFF) << (8 * (inUnit % sizeof(uint64_t)));
         }
     }
-    static bool Differ(const CCompactEntry& a, const CCompactEntry& b, const Bytes& bytes);
-    static bool NonZero(const CCompactEntry& a, const Bytes& bytes);
+    // Each in the forms of its definition.
+    __attribute__((target_clones("popcnt", "default"))) static bool Differ(const CCompactEntry& a,
+                                                                           const CCompactEntry& b, const Bytes& bytes);
+    __attribute__((target_clones("popcnt", "default"))) static bool NonZero(const CCompactEntry& a, const Bytes& bytes);
 
     Bytes m_runs, m_modalityRuns, m_classStart, m_teeth;
 };
