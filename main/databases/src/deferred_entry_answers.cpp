@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -85,12 +86,108 @@ public:
         KRMFieldTextInto(reinterpret_cast<const char*>(words) + offset % kUnitBytes, width, text);
     }
 
+    uint64_t Mask() const { return m_mask; }
+    const uint64_t* Words() const { return m_words; }
+
 private:
     static constexpr size_t kMostFieldBytes = 64;  // the widest field of an entry
 
     uint64_t m_mask = 0;
     const uint64_t* m_words;
 };
+
+// CEntryElementsComparer::Same for entries compacted: the units its runs
+// touch, with the bits of the bytes it weighs in each, so that two entries
+// are weighed as they lie, where expanding each first would write its whole
+// 1 KiB.
+class CCompactEntriesComparer {
+public:
+    explicit CCompactEntriesComparer(const CEntryElementsComparer& comparer)
+    {
+        for (const auto& [offset, length] : comparer.Runs())
+            Mark(offset, length, m_runs);
+        for (const auto& [offset, length] : comparer.ModalityRuns())
+            Mark(offset, length, m_modalityRuns);
+        Mark(offsetof(_KRMImageEntry, sopClassUid), 1, m_classStart);
+        Mark(offsetof(_KRMImageEntry, permanentTeeth), sizeof(_KRMImageEntry::permanentTeeth), m_teeth);
+        Mark(offsetof(_KRMImageEntry, deciduousTeeth), sizeof(_KRMImageEntry::deciduousTeeth), m_teeth);
+    }
+    BOOL Same(const CCompactEntry& a, const CCompactEntry& b) const
+    {
+        if (Differ(a, b, m_runs))
+            return FALSE;
+        // The modality is weighed where the first's class field begins with
+        // its end or its teeth are set.
+        const bool weighModality = !NonZero(a, m_classStart) || NonZero(a, m_teeth);
+        return !weighModality || !Differ(a, b, m_modalityRuns) ? TRUE : FALSE;
+    }
+
+private:
+    // Bytes of an entry: the units they lie in, and each unit's bits of them.
+    struct Bytes {
+        uint64_t units = 0;
+        std::array<std::array<uint64_t, CCompactEntry::kUnitWords>, CCompactEntry::kUnits> bits{};
+    };
+    static void Mark(size_t offset, size_t length, Bytes& bytes)
+    {
+        static_assert(std::endian::native == std::endian::little, "a unit's bytes are read from its words");
+        for (size_t at = offset; at < offset + length && at < sizeof(_KRMImageEntry); ++at) {
+            const size_t unit = at / CCompactEntry::kUnitBytes, inUnit = at % CCompactEntry::kUnitBytes;
+            bytes.units |= uint64_t(1) << unit;
+            bytes.bits[unit][inUnit / sizeof(uint64_t)] |= uint64_t(0xFF) << (8 * (inUnit % sizeof(uint64_t)));
+        }
+    }
+    // Each in the forms of its definition.
+    __attribute__((target_clones("popcnt", "default"))) static bool Differ(const CCompactEntry& a,
+                                                                           const CCompactEntry& b, const Bytes& bytes);
+    __attribute__((target_clones("popcnt", "default"))) static bool NonZero(const CCompactEntry& a, const Bytes& bytes);
+
+    Bytes m_runs, m_modalityRuns, m_classStart, m_teeth;
+};
+
+// Only the units of the bytes that either entry keeps are visited, each
+// found among an entry's kept units by counting those before it: a comparer
+// mostly weighs a few fields of an entry that keeps dozens of units. The
+// count is the processor's own instruction where it has one (the form of
+// each of these is chosen once, when the program is loaded).
+__attribute__((target_clones("popcnt", "default"))) bool CCompactEntriesComparer::Differ(const CCompactEntry& a,
+                                                                                        const CCompactEntry& b,
+                                                                                        const Bytes& bytes)
+{
+    const uint64_t aMask = a.Mask(), bMask = b.Mask();
+    static constexpr uint64_t kZeroUnit[CCompactEntry::kUnitWords] = {};
+    uint64_t differ = 0;
+    for (uint64_t units = bytes.units & (aMask | bMask); units != 0; units &= units - 1) {
+        const size_t i = static_cast<size_t>(__builtin_ctzll(units));
+        const uint64_t below = (uint64_t(1) << i) - 1;
+        const uint64_t* const x =
+            (aMask >> i & 1) != 0
+                ? a.Words() + static_cast<size_t>(__builtin_popcountll(aMask & below)) * CCompactEntry::kUnitWords
+                : kZeroUnit;
+        const uint64_t* const y =
+            (bMask >> i & 1) != 0
+                ? b.Words() + static_cast<size_t>(__builtin_popcountll(bMask & below)) * CCompactEntry::kUnitWords
+                : kZeroUnit;
+        for (size_t w = 0; w < CCompactEntry::kUnitWords; ++w)
+            differ |= (x[w] ^ y[w]) & bytes.bits[i][w];
+    }
+    return differ != 0;
+}
+
+__attribute__((target_clones("popcnt", "default"))) bool CCompactEntriesComparer::NonZero(const CCompactEntry& a,
+                                                                                         const Bytes& bytes)
+{
+    const uint64_t mask = a.Mask();
+    uint64_t set = 0;
+    for (uint64_t units = bytes.units & mask; units != 0; units &= units - 1) {
+        const size_t i = static_cast<size_t>(__builtin_ctzll(units));
+        const size_t kept = static_cast<size_t>(__builtin_popcountll(mask & ((uint64_t(1) << i) - 1)));
+        const uint64_t* const x = a.Words() + kept * CCompactEntry::kUnitWords;
+        for (size_t w = 0; w < CCompactEntry::kUnitWords; ++w)
+            set |= x[w] & bytes.bits[i][w];
+    }
+    return set != 0;
+}
 
 #define QM_ENTRY_FIELD(field) offsetof(_KRMImageEntry, field), sizeof(_KRMImageEntry::field)
 
@@ -163,9 +260,31 @@ struct CDeferredEntryAnswers::Shared {
     std::vector<Text> texts;
 
     // The comparers of the sets of tags asked (under the lock): a list asks
-    // the same few of every answer.
+    // the same few of every answer. Each weighs entries expanded, and
+    // compacted ones as they lie.
+    struct Comparer {
+        Comparer(const uint32_t* tags, size_t count) : expanded(tags, count), compact(expanded) {}
+        BOOL Same(const _KRMImageEntry& a, const _KRMImageEntry& b) const { return expanded.Same(a, b); }
+        BOOL Same(const CCompactEntry& a, const CCompactEntry& b) const { return compact.Same(a, b); }
+
+        CEntryElementsComparer expanded;
+        CCompactEntriesComparer compact;
+    };
     static constexpr size_t kComparersKept = 8;
-    std::vector<CEntryElementsComparer> comparers;
+    std::vector<Comparer> comparers;
+    // The comparer of the tags, kept from now on; null when as many are kept
+    // as may be.
+    const Comparer* ComparerFor(const uint32_t* tags, size_t count)
+    {
+        for (const Comparer& comparer : comparers)
+            if (comparer.expanded.IsFor(tags, count))
+                return &comparer;
+        if (comparers.size() >= kComparersKept)
+            return nullptr;
+        if (comparers.empty())
+            comparers.reserve(kComparersKept);
+        return &comparers.emplace_back(tags, count);
+    }
 
     // The last entries of these answers expanded (under the lock): a
     // study's images are weighed against its first and each other several
@@ -195,13 +314,8 @@ struct CDeferredEntryAnswers::Shared {
 
     BOOL SameElements(const _KRMImageEntry& a, const _KRMImageEntry& b, const uint32_t* tags, size_t count)
     {
-        for (const CEntryElementsComparer& comparer : comparers)
-            if (comparer.IsFor(tags, count))
-                return comparer.Same(a, b);
-        if (comparers.size() >= kComparersKept)
-            return SameEntryDatasetElements(a, b, tags, count);
-        comparers.emplace_back(tags, count);
-        return comparers.back().Same(a, b);
+        const Comparer* const comparer = ComparerFor(tags, count);
+        return comparer != nullptr ? comparer->Same(a, b) : SameEntryDatasetElements(a, b, tags, count);
     }
 
     CString ElementText(const _KRMImageEntry& entry, uint32_t tag, const char* separator)
@@ -295,6 +409,11 @@ BOOL CDeferredEntryAnswer::SameElementsAt(const IDeferredQueryAnswer& other, con
         return FALSE;
     const auto* answer = static_cast<const CDeferredEntryAnswer*>(&other);
     const std::lock_guard<std::mutex> hold(m_shared.lock);
+    // Entries are weighed as they lie, unexpanded, also another query's
+    // (every query compacts them alike): a study's images are weighed
+    // against its first and each other.
+    if (const CDeferredEntryAnswers::Shared::Comparer* comparer = m_shared.ComparerFor(tags, count))
+        return comparer->Same(m_entry, answer->m_entry);
     const _KRMImageEntry& mine = m_shared.ExpandedOf(m_entry);
     // An answer of another query is expanded here: only this one's stay.
     if (&answer->m_shared != &m_shared) {

@@ -591,8 +591,8 @@ TEST(ImageDatabaseUtilities, DatasetsOfEntriesDifferingInFewFieldsEqualThoseMade
 
 // Two answers of one query say whether their datasets agree at some tags as
 // their entries do, field by field, for entries that differ from one another
-// in each field (its text, a byte past its text, a field beside one asked
-// for, a date, the class, the breed, the teeth), for more sets of tags than
+// in each field (its text, a byte past its text, one bit of a byte, a field
+// beside one asked for, a date, the class, the breed, the teeth), for more sets of tags than
 // the answers keep worked out; and where they say so, the datasets do agree
 // there.
 TEST(ImageDatabaseUtilities, AnswersOfOneQueryAgreeWhereTheirDatasetsDo)
@@ -612,6 +612,7 @@ TEST(ImageDatabaseUtilities, AnswersOfOneQueryAgreeWhereTheirDatasetsDo)
         [](_KRMImageEntry& e) { KRMSetUidField(e.studyInstanceUid, "9.77"); },
         [](_KRMImageEntry& e) { KRMSetFieldText(e.patientName, "SMYTHE^JANET"); },
         [](_KRMImageEntry& e) { e.patientName[sizeof(e.patientName) - 1] = 'X'; },
+        [](_KRMImageEntry& e) { e.patientName[1] = static_cast<char>(e.patientName[1] ^ 0x80); },
         [](_KRMImageEntry& e) { KRMSetFieldText(e.patientId, "P-78"); },
         [](_KRMImageEntry& e) { KRMSetFieldText(e.accessionNumber, ""); },
         [](_KRMImageEntry& e) { KRMSetFieldText(e.studyDescription, "Bitewings"); },

@@ -1,6 +1,7 @@
 #include "dicom_client/query_results.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <mutex>
 
@@ -609,12 +610,12 @@ Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
     // modality takes it away): the codes wait and go in at once, with
     // whether Modalities in Study stays, when the gathering ends.
     CStringArray waiting;
+    CStringArray codes;  // of one answer, its room used again
     bool listed = false;  // whether Modalities in Study is there
     const auto gather = [&](const CString& modality) {
         listed = !modality.IsEmpty();
         if (!listed)
             return;
-        CStringArray codes;
         SplitModalityCodes(modality, codes);
         waiting.Append(codes);
     };
@@ -624,23 +625,37 @@ Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
         if (!listed)
             study.Remove(kModalitiesInStudy);
     };
-    std::vector<const IDeferredQueryAnswer*> gathered;
+    // The answers whose modalities went in: a study's images mostly hold a
+    // few modalities, whose answers need no room of their own.
+    std::array<const IDeferredQueryAnswer*, 8> gatheredFew{};
+    size_t gatheredCount = 0;
+    std::vector<const IDeferredQueryAnswer*> gatheredMore;
+    const auto addGathered = [&](const IDeferredQueryAnswer* answer) {
+        if (gatheredCount < gatheredFew.size())
+            gatheredFew[gatheredCount++] = answer;
+        else
+            gatheredMore.push_back(answer);
+    };
+    const auto isGathered = [&](const IDeferredQueryAnswer& answer) {
+        const auto same = [&](const IDeferredQueryAnswer* g) {
+            return answer.SameElementsAt(*g, kModalityTags, std::size(kModalityTags)) != FALSE;
+        };
+        return std::any_of(gatheredFew.begin(), gatheredFew.begin() + static_cast<std::ptrdiff_t>(gatheredCount),
+                           same) ||
+               std::any_of(gatheredMore.begin(), gatheredMore.end(), same);
+    };
     if (gathering) {
         CString modality = GetDicomString(study, kQueryResultsModality, TRUE, "\\");
         if (modality.IsEmpty())
             modality = GetDicomString(study, kModalitiesInStudy, TRUE, "\\");
         gather(modality);
         if (listed)
-            gathered.push_back(first.get());
+            addGathered(first.get());
     }
     for (const CDeferredQueryDataset::Answer& answer : later) {
         if (gathering && answer->SameElementsAt(*first, kPatientAndStudyAttributes.data(),
                                                 kPatientAndStudyAttributes.size())) {
-            const bool known =
-                listed && std::any_of(gathered.begin(), gathered.end(), [&](const IDeferredQueryAnswer* g) {
-                    return answer->SameElementsAt(*g, kModalityTags, std::size(kModalityTags));
-                });
-            if (known)
+            if (listed && isGathered(*answer))
                 continue;
             CString modality = answer->GetElementText(kQueryResultsModality, "\\");
             if (modality.IsEmpty())
@@ -649,7 +664,7 @@ Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
             // An answer without a modality leaves none gathered, and the
             // next one puts them back whatever it holds.
             if (listed)
-                gathered.push_back(answer.get());
+                addGathered(answer.get());
             continue;
         }
         if (gathering)

@@ -470,6 +470,8 @@ TEST_F(LocalStudyQueryTest, StudiesOfImagesThatDifferMakeTheStudyOfTheirAnswers)
         {"the first of separators alone", {{";", ""}, {"", ""}, {"IO", ""}}},
         {"a later accession number", {{"IO", ""}, {"DX", "accession"}, {"IO", ""}, {"PX", ""}}},
         {"a later name", {{"IO", ""}, {"IO", "name"}, {"DX", ""}}},
+        {"a later description in one bit past an empty one", {{"IO", "no description"}, {"DX", "description bit"}}},
+        {"a later without a birth date", {{"IO", ""}, {"IO", "no birth"}, {"DX", ""}}},
         {"a later birth date", {{"DX", ""}, {"IO", "birth"}, {"DX", ""}}},
         {"a later study date", {{"DX", ""}, {"IO", "study date"}, {"IO", ""}}},
         {"a first without a study date", {{"DX", "no study date"}, {"IO", ""}, {"DX", ""}}},
@@ -497,7 +499,15 @@ TEST_F(LocalStudyQueryTest, StudiesOfImagesThatDifferMakeTheStudyOfTheirAnswers)
             KRMSetFieldText(entry.instanceNumber, std::to_string(number).c_str());
             KRMSetFieldText(entry.accessionNumber, change == "accession" ? "A2" : "A1");
             KRMSetFieldText(entry.studyDescription, "Bitewings");
+            // A byte past ASCII where the first holds none: they differ
+            // in its top bit alone.
+            if (change == "no description")
+                KRMSetFieldText(entry.studyDescription, "");
+            if (change == "description bit")
+                KRMSetFieldText(entry.studyDescription, "\x80");
             entry.patientBirthDate = change == "birth" ? COleDateTime(1981, 1, 2, 0, 0, 0) : COleDateTime(1980, 1, 2, 0, 0, 0);
+            if (change == "no birth")
+                entry.patientBirthDate = 0;
             if (change == "name")
                 KRMSetFieldText(entry.patientName, "SMITH^JACK");
             if (change == "study date")
@@ -529,6 +539,86 @@ TEST_F(LocalStudyQueryTest, StudiesOfImagesThatDifferMakeTheStudyOfTheirAnswers)
         // The study row first, as the dialog reads it, then every node.
         EXPECT_TRUE(expected.m_studies[0]->m_dataset.Equals(actual.m_studies[0]->m_dataset));
         ExpectSameTree(expected, actual);
+    }
+}
+
+// Two queries into one tree, the first finding some of a study's images and
+// the second all of them, make the study of their answers added one by one
+// in that order, where the images agree, differ in a patient's or study's
+// attribute, in their modalities or have none; read as the dialog reads its
+// rows and then whole.
+TEST_F(LocalStudyQueryTest, StudiesOfTwoQueriesMakeTheStudyOfTheirAnswers)
+{
+    struct Image {
+        const char* modality;
+        const char* accession;
+        const char* name;
+        bool born = true;  // with a birth date
+    };
+    const struct {
+        const char* what;
+        std::vector<Image> images;
+    } cases[] = {
+        {"images that agree", {{"DX", "A1", "SMITH^JOHN"}, {"IO", "A1", "SMITH^JOHN"}, {"DX", "A1", "SMITH^JOHN"}}},
+        {"a study attribute of the second query's", {{"DX", "A1", "SMITH^JOHN"}, {"IO", "A2", "SMITH^JOHN"}}},
+        {"a patient attribute of the second query's", {{"IO", "A1", "SMITH^JOHN"}, {"DX", "A1", "SMITH^JON"}}},
+        {"a study attribute the first query's lack", {{"DX", "", "SMITH^JOHN"}, {"IO", "A1", "SMITH^JOHN"}}},
+        {"a birth date the second query's lack", {{"DX", "A1", "SMITH^JOHN"}, {"IO", "A1", "SMITH^JOHN", false}}},
+        {"modalities of both", {{"DX", "A1", "SMITH^JOHN"}, {"PX", "A1", "SMITH^JOHN"}, {"IO", "A1", "SMITH^JOHN"}}},
+        {"an image without a modality",
+         {{"DX", "A1", "SMITH^JOHN"}, {"", "A1", "SMITH^JOHN"}, {"IO", "A1", "SMITH^JOHN"}}},
+    };
+    int study = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++study;
+        const std::string studyUid = "9." + std::to_string(study);
+        int number = 0;
+        for (const Image& image : c.images) {
+            ++number;
+            _KRMImageEntry entry = EntryOf(kRows[0]);
+            KRMSetUidField(entry.studyInstanceUid, studyUid.c_str());
+            KRMSetUidField(entry.seriesInstanceUid, (studyUid + ".1").c_str());
+            KRMSetUidField(entry.sopInstanceUid, (studyUid + ".1." + std::to_string(number)).c_str());
+            KRMSetFieldText(entry.modality, image.modality);
+            KRMSetFieldText(entry.instanceNumber, std::to_string(number).c_str());
+            KRMSetFieldText(entry.accessionNumber, image.accession);
+            KRMSetFieldText(entry.patientName, image.name);
+            entry.patientBirthDate = image.born ? DATE(COleDateTime(1980, 1, 2, 0, 0, 0)) : 0;
+            ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << number;
+        }
+        // The first query finds the study's DX images, the second all.
+        _KRMImageEntry some{};
+        KRMSetUidField(some.studyInstanceUid, studyUid.c_str());
+        KRMSetFieldText(some.modality, "DX");
+        _KRMImageEntry all{};
+        KRMSetUidField(all.studyInstanceUid, studyUid.c_str());
+        for (const bool wholeFirst : {false, true}) {
+            SCOPED_TRACE(wholeFirst ? "made whole" : "read as rows");
+            QueryResultsMap actual;
+            QueryResultsMap expected;
+            for (const _KRMImageEntry* filter : {&some, &all}) {
+                std::vector<_KRMImageEntry> found;
+                ASSERT_TRUE(theImageDatabase.QueryStudy(filter, &actual, &found, FALSE, nullptr, nullptr));
+                ASSERT_FALSE(found.empty());
+                for (const _KRMImageEntry& entry : found)
+                    ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1,
+                                               CKRMDatabaseImages::kLocalTitle, database.path().c_str()));
+            }
+            ASSERT_EQ(expected.m_studies.size(), 1u);
+            ASSERT_EQ(actual.m_studies.size(), 1u);
+            const Ko::Dicom::Dataset& want = expected.m_studies[0]->m_dataset;
+            const Ko::Dicom::Dataset& have = actual.m_studies[0]->m_dataset;
+            if (!wholeFirst)
+                for (uint32_t tag :
+                     {0x00080061u, 0x00080060u, 0x00100010u, 0x00100030u, 0x00080050u, 0x00100020u, 0x0020000Du}) {
+                    SCOPED_TRACE(tag);
+                    EXPECT_EQ(want.Contains(tag), have.Contains(tag));
+                    EXPECT_STREQ(GetDicomString(want, tag, TRUE, "\\"), GetDicomString(have, tag, TRUE, "\\"));
+                }
+            EXPECT_TRUE(want.Equals(have));
+            ExpectSameTree(expected, actual);
+        }
     }
 }
 

@@ -90,6 +90,11 @@ public:
     // The same, each field on its own (as SameEntryDatasetElements tells it).
     BOOL SameFieldByField(const _KRMImageEntry& a, const _KRMImageEntry& b) const;
     BOOL IsFor(const uint32_t* tags, size_t count) const;
+    // The runs Same weighs of every pair, and those it weighs besides where
+    // the first entry's class field begins with its end or its teeth are set
+    // (an entry held in another form is weighed by them as Same would).
+    const std::vector<std::pair<size_t, size_t>>& Runs() const { return m_runs; }
+    const std::vector<std::pair<size_t, size_t>>& ModalityRuns() const { return m_modalityRuns; }
 
 private:
     std::vector<uint32_t> m_tags;
