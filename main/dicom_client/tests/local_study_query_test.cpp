@@ -92,7 +92,25 @@ void ExpectSameTree(const QueryResultsMap& expected, const QueryResultsMap& actu
     }
 }
 
-class LocalStudyQueryTest : public client_test::ClientDatabaseTest {};
+class LocalStudyQueryTest : public client_test::ClientDatabaseTest {
+protected:
+    // Every row added to the database; `everyone` the filter that finds them
+    // all, and `expected` the tree of their answers added one by one.
+    void AddEveryRow(_KRMImageEntry& everyone, QueryResultsMap& expected)
+    {
+        for (const Row& row : kRows) {
+            const _KRMImageEntry entry = EntryOf(row);
+            ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
+        }
+        KRMSetFieldText(everyone.patientName, "*");
+        std::vector<_KRMImageEntry> found;
+        ASSERT_TRUE(theImageDatabase.QueryStudy(&everyone, nullptr, &found, FALSE, nullptr, nullptr));
+        ASSERT_EQ(found.size(), std::size(kRows));
+        for (const _KRMImageEntry& entry : found)
+            ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1,
+                                       CKRMDatabaseImages::kLocalTitle, database.path().c_str()));
+    }
+};
 
 TEST_F(LocalStudyQueryTest, TreeIsTheOneOfEachEntryAddedAsAnAnswer)
 {
@@ -347,19 +365,9 @@ TEST_F(LocalStudyQueryTest, HundredsOfStudiesAndImagesAreFoundByTheirUids)
 // what is kept reads as it did.
 TEST_F(LocalStudyQueryTest, TreesMadeOnEndedThreadsAreReadAndLetGoOfElsewhere)
 {
-    for (const Row& row : kRows) {
-        const _KRMImageEntry entry = EntryOf(row);
-        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
-    }
     _KRMImageEntry filter{};
-    KRMSetFieldText(filter.patientName, "*");
-    std::vector<_KRMImageEntry> found;
-    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
-    ASSERT_EQ(found.size(), std::size(kRows));
     QueryResultsMap expected;
-    for (const _KRMImageEntry& entry : found)
-        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
-                                   database.path().c_str()));
+    ASSERT_NO_FATAL_FAILURE(AddEveryRow(filter, expected));
     std::vector<Ko::Dicom::Dataset> keptImages;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
@@ -402,19 +410,9 @@ TEST_F(LocalStudyQueryTest, TreesMadeOnEndedThreadsAreReadAndLetGoOfElsewhere)
 // same answers added one by one, read and let go of on another thread.
 TEST_F(LocalStudyQueryTest, ATreeMadeAsItsThreadEndsIsReadAndLetGoOfElsewhere)
 {
-    for (const Row& row : kRows) {
-        const _KRMImageEntry entry = EntryOf(row);
-        ASSERT_TRUE(theImageDatabase.AddImageEntry(&entry)) << row.sop;
-    }
     _KRMImageEntry filter{};
-    KRMSetFieldText(filter.patientName, "*");
-    std::vector<_KRMImageEntry> found;
-    ASSERT_TRUE(theImageDatabase.QueryStudy(&filter, nullptr, &found, FALSE, nullptr, nullptr));
-    ASSERT_EQ(found.size(), std::size(kRows));
     QueryResultsMap expected;
-    for (const _KRMImageEntry& entry : found)
-        ASSERT_TRUE(AddStudyResult(&expected, BuildDatasetFromImageEntry(entry), 1, CKRMDatabaseImages::kLocalTitle,
-                                   database.path().c_str()));
+    ASSERT_NO_FATAL_FAILURE(AddEveryRow(filter, expected));
     // Destroyed at the thread's end after every object of the thread's own
     // made after it, as it was made before them.
     struct AtThreadEnd {
