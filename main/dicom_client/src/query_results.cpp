@@ -1,7 +1,6 @@
 #include "dicom_client/query_results.h"
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <mutex>
 
@@ -625,24 +624,12 @@ Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
         if (!listed)
             study.Remove(kModalitiesInStudy);
     };
-    // The answers whose modalities went in: a study's images mostly hold a
-    // few modalities, whose answers need no room of their own.
-    std::array<const IDeferredQueryAnswer*, 8> gatheredFew{};
-    size_t gatheredCount = 0;
-    std::vector<const IDeferredQueryAnswer*> gatheredMore;
-    const auto addGathered = [&](const IDeferredQueryAnswer* answer) {
-        if (gatheredCount < gatheredFew.size())
-            gatheredFew[gatheredCount++] = answer;
-        else
-            gatheredMore.push_back(answer);
-    };
+    // The answers whose modalities went in.
+    std::vector<const IDeferredQueryAnswer*> gathered;
     const auto isGathered = [&](const IDeferredQueryAnswer& answer) {
-        const auto same = [&](const IDeferredQueryAnswer* g) {
+        return std::any_of(gathered.begin(), gathered.end(), [&](const IDeferredQueryAnswer* g) {
             return answer.SameElementsAt(*g, kModalityTags, std::size(kModalityTags)) != FALSE;
-        };
-        return std::any_of(gatheredFew.begin(), gatheredFew.begin() + static_cast<std::ptrdiff_t>(gatheredCount),
-                           same) ||
-               std::any_of(gatheredMore.begin(), gatheredMore.end(), same);
+        });
     };
     if (gathering) {
         CString modality = GetDicomString(study, kQueryResultsModality, TRUE, "\\");
@@ -650,7 +637,7 @@ Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
             modality = GetDicomString(study, kModalitiesInStudy, TRUE, "\\");
         gather(modality);
         if (listed)
-            addGathered(first.get());
+            gathered.push_back(first.get());
     }
     for (const CDeferredQueryDataset::Answer& answer : later) {
         if (gathering && answer->SameElementsAt(*first, kPatientAndStudyAttributes.data(),
@@ -664,7 +651,7 @@ Dataset MakeStudyNodeDataset(const CDeferredQueryDataset::Answer& first,
             // An answer without a modality leaves none gathered, and the
             // next one puts them back whatever it holds.
             if (listed)
-                addGathered(answer.get());
+                gathered.push_back(answer.get());
             continue;
         }
         if (gathering)
